@@ -1,0 +1,128 @@
+#pragma once
+// Awaiters that suspend a Task until a Qt event and resume it on the GUI thread.
+//
+// Each resumes through a queued call, never from inside the signal that ended
+// the wait, so the resumed coroutine may freely delete the object it waited on.
+
+#include <QCoreApplication>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <chrono>
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+namespace tideglass {
+
+// co_await ReplyFinished(reply): until the reply has finished (or failed).
+class ReplyFinished {
+public:
+    explicit ReplyFinished(QNetworkReply* reply) : reply_(reply) {}
+
+    bool await_ready() const { return reply_->isFinished(); }
+    void await_suspend(std::coroutine_handle<> awaiting) const
+    {
+        QObject::connect(reply_, &QNetworkReply::finished, reply_, [awaiting] { awaiting.resume(); },
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    }
+    void await_resume() const {}
+
+private:
+    QNetworkReply* reply_;
+};
+
+// co_await ProcessEnded(process): until the started process has ended, or
+// failed to start at all.
+class ProcessEnded {
+public:
+    explicit ProcessEnded(QProcess& process) : process_(process) {}
+
+    bool await_ready() const { return process_.state() == QProcess::NotRunning; }
+    void await_suspend(std::coroutine_handle<> awaiting) const
+    {
+        // A process that fails to start emits errorOccurred and never finished;
+        // one that crashes emits both. Resume exactly once.
+        auto resumed = std::make_shared<bool>(false);
+        auto resumeOnce = [awaiting, resumed] {
+            if (!std::exchange(*resumed, true))
+                awaiting.resume();
+        };
+        QObject::connect(&process_, &QProcess::finished, &process_, resumeOnce, Qt::QueuedConnection);
+        QObject::connect(
+            &process_, &QProcess::errorOccurred, &process_,
+            [resumeOnce](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart)
+                    resumeOnce();
+            },
+            Qt::QueuedConnection);
+    }
+    void await_resume() const {}
+
+private:
+    QProcess& process_;
+};
+
+// co_await SleepFor(250ms): a pause that lets the event loop run.
+class SleepFor {
+public:
+    explicit SleepFor(std::chrono::milliseconds duration) : duration_(duration) {}
+
+    bool await_ready() const { return false; }
+    void await_suspend(std::coroutine_handle<> awaiting) const
+    {
+        QTimer::singleShot(duration_, QCoreApplication::instance(), [awaiting] { awaiting.resume(); });
+    }
+    void await_resume() const {}
+
+private:
+    std::chrono::milliseconds duration_;
+};
+
+// co_await OnWorkerThread(work): runs work() on a pool thread (blocking file
+// I/O, for instance) and resumes on the GUI thread with its result or failure.
+template <typename Work>
+class OnWorkerThread {
+    using Result = std::invoke_result_t<Work&>;
+    using Stored = std::conditional_t<std::is_void_v<Result>, bool, Result>;
+
+public:
+    explicit OnWorkerThread(Work work) : work_(std::move(work)) {}
+
+    bool await_ready() const { return false; }
+    void await_suspend(std::coroutine_handle<> awaiting)
+    {
+        QThreadPool::globalInstance()->start([this, awaiting] {
+            try {
+                if constexpr (std::is_void_v<Result>) {
+                    work_();
+                    result_.emplace(true);
+                } else {
+                    result_.emplace(work_());
+                }
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [awaiting] { awaiting.resume(); },
+                                      Qt::QueuedConnection);
+        });
+    }
+    Result await_resume()
+    {
+        if (failure_)
+            std::rethrow_exception(failure_);
+        if constexpr (!std::is_void_v<Result>)
+            return std::move(*result_);
+    }
+
+private:
+    Work work_;
+    std::optional<Stored> result_;
+    std::exception_ptr failure_;
+};
+
+} // namespace tideglass

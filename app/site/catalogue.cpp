@@ -1,0 +1,67 @@
+#include "catalogue.h"
+
+#include "core/awaiters.h"
+#include "core/failure.h"
+#include "core/text.h"
+#include "downloads_store.h"
+#include "file_names.h"
+#include "http_get.h"
+#include "page_fetch.h"
+#include "page_records.h"
+#include "site_address.h"
+
+namespace tideglass {
+
+Task<QList<Category>> fetchMainCategories()
+{
+    const HtmlDocument page = co_await fetchPage(homePageAddress(), QStringLiteral("Failed to load categories"));
+    co_return categoriesFromHomePage(page);
+}
+
+Task<QList<Wallpaper>> fetchWallpapers(std::optional<QString> tagSlug)
+{
+    const HtmlDocument page = co_await fetchPage(listingAddress(tagSlug), QStringLiteral("Failed to load wallpapers"));
+    co_return wallpapersFromPage(page, EntryFilter::Listing);
+}
+
+Task<QList<Wallpaper>> fetchSearchWallpapers(QString query)
+{
+    const QString searched = trimmed(query);
+    if (searched.isEmpty())
+        co_return QList<Wallpaper>();
+    const HtmlDocument page = co_await fetchPage(searchAddress(searched), QStringLiteral("Search failed"));
+    co_return wallpapersFromPage(page, EntryFilter::Search);
+}
+
+Task<QUrl> fetchDownloadLink(QString pageUrl, bool is4k)
+{
+    const HtmlDocument page = co_await fetchPage(pageUrl, QStringLiteral("Failed to open wallpaper detail page"));
+    co_return parseAddress(siteBaseUrl() + downloadLinkHref(page, is4k));
+}
+
+Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k)
+{
+    const QUrl link = co_await fetchDownloadLink(wallpaper.pageUrl(), is4k);
+    const HttpResponse video = co_await httpGet(link);
+    if (video.status != 200)
+        throw AppException(QStringLiteral("Failed to download file"));
+    // The disk is touched only once the whole video is in memory.
+    const QString fileName = wallpaperFileName(wallpaper.title(), is4k);
+    co_return co_await OnWorkerThread([&video, fileName] {
+        const QString path = joinPath(ensureDownloadsFolder(), fileName);
+        writeFileReplacing(path, video.body);
+        return path;
+    });
+}
+
+Task<QString> getDownloadsFolder()
+{
+    co_return co_await OnWorkerThread([] { return ensureDownloadsFolder(); });
+}
+
+Task<QStringList> listDownloadedWallpapers()
+{
+    co_return co_await OnWorkerThread([] { return listVideoFiles(ensureDownloadsFolder()); });
+}
+
+} // namespace tideglass

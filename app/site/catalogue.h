@@ -1,0 +1,25 @@
+#pragma once
+// The catalogue reads and the download, as coroutines over the site.
+
+#include "core/task.h"
+#include "records.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+namespace tideglass {
+
+Task<QList<Category>> fetchMainCategories();
+Task<QList<Wallpaper>> fetchWallpapers(std::optional<QString> tagSlug);
+Task<QList<Wallpaper>> fetchSearchWallpapers(QString query);
+
+Task<QUrl> fetchDownloadLink(QString pageUrl, bool is4k);
+Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k);
+Task<QString> getDownloadsFolder();
+Task<QStringList> listDownloadedWallpapers();
+
+} // namespace tideglass

@@ -1,0 +1,34 @@
+#pragma once
+// The application's one service object over the wallpaper site and the
+// downloads folder. It holds no data: every call goes to the site or the disk
+// afresh, and any number of calls may run at once.
+
+#include "core/task.h"
+#include "records.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tideglass {
+
+class ClipvaleRepository {
+public:
+    // The site's categories, sorted by name.
+    Task<QList<Category>> fetchMainCategories() const;
+    // The first listing page of a tag, or of all wallpapers without one.
+    Task<QList<Wallpaper>> fetchWallpapers(std::optional<QString> tagSlug = std::nullopt) const;
+    // The first page of search results; an empty list at once for blank text.
+    Task<QList<Wallpaper>> fetchSearchWallpapers(QString query) const;
+
+    // Downloads the wallpaper's video in the quality; yields the file's path.
+    Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k) const;
+    // The downloads folder, created if missing.
+    Task<QString> getDownloadsFolder() const;
+    // The downloaded videos, newest first.
+    Task<QStringList> listDownloadedWallpapers() const;
+};
+
+} // namespace tideglass

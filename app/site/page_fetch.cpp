@@ -1,0 +1,28 @@
+#include "page_fetch.h"
+
+#include "core/failure.h"
+#include "http_get.h"
+#include "site_address.h"
+
+#include <QStringDecoder>
+
+namespace tideglass {
+
+void requireUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = decoder.decode(bytes);
+    if (decoder.hasError())
+        throw PlatformError(QStringLiteral("Invalid UTF-8 in the response body"));
+}
+
+Task<HtmlDocument> fetchPage(QString address, QString failureMessage)
+{
+    HttpResponse response = co_await httpGet(parseAddress(address));
+    if (response.status != 200)
+        throw AppException(failureMessage);
+    requireUtf8(response.body);
+    co_return HtmlDocument(std::move(response.body));
+}
+
+} // namespace tideglass

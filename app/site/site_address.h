@@ -1,0 +1,31 @@
+#pragma once
+// The site's origin and every address the client builds from it.
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace tideglass {
+
+// The site's origin: scheme and host, no path, no trailing "/". Fixed at build
+// time; only the command-line companion (and tests) may override it.
+QString siteBaseUrl();
+void overrideSiteBaseUrl(const QString& origin);
+
+// A site address made absolute: values that begin with "http" stay as they
+// are, anything else gets the origin directly in front (no "/" added).
+QString absoluteSiteUrl(const QString& value);
+
+QString homePageAddress();
+// The first page of the general listing, or of one tag's listing. The slug is
+// put in as it is, without encoding of our own.
+QString listingAddress(const std::optional<QString>& tagSlug);
+// The search page for an already trimmed query.
+QString searchAddress(const QString& trimmedQuery);
+
+// Parses an address just before its request; throws PlatformError when it is
+// not a valid URI.
+QUrl parseAddress(const QString& address);
+
+} // namespace tideglass

@@ -1,0 +1,166 @@
+// tideglass-cli: the repository's operations from the command line, printing
+// JSON. Failures print their display text on stderr and exit 1; usage errors
+// exit 2.
+
+#include "core/failure.h"
+#include "core/task.h"
+#include "json_output.h"
+#include "site/clipvale_repository.h"
+#include "site/site_address.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <optional>
+
+using namespace tideglass;
+
+namespace {
+
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+
+const char usageText[] =
+    "usage: tideglass-cli [--site ORIGIN] COMMAND\n"
+    "\n"
+    "commands:\n"
+    "  categories                                    the site's categories\n"
+    "  wallpapers [--tag SLUG]                       first listing page (all, or one tag)\n"
+    "  search TEXT                                   first page of search results\n"
+    "  download PAGE_URL (--hd|--4k) [--title TITLE] download a wallpaper's video\n"
+    "  downloads                                     the downloaded videos, newest first\n"
+    "\n"
+    "--site ORIGIN overrides the site's origin (for example http://127.0.0.1:47615).\n";
+
+struct UsageError {
+    QString text;
+};
+
+struct Command {
+    QString name;
+    QStringList arguments;
+};
+
+void print(FILE* stream, const QByteArray& text)
+{
+    std::fputs(text.constData(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+// Takes "--flag VALUE" out of arguments; nothing when absent.
+std::optional<QString> takeOption(QStringList& arguments, const QString& flag)
+{
+    const qsizetype at = arguments.indexOf(flag);
+    if (at < 0)
+        return std::nullopt;
+    if (at + 1 >= arguments.size())
+        throw UsageError{flag + QStringLiteral(" needs a value")};
+    const QString value = arguments.at(at + 1);
+    arguments.remove(at, 2);
+    return value;
+}
+
+bool takeFlag(QStringList& arguments, const QString& flag)
+{
+    return arguments.removeAll(flag) > 0;
+}
+
+void requireNoMore(const QStringList& arguments)
+{
+    if (!arguments.isEmpty())
+        throw UsageError{QStringLiteral("unexpected argument: ") + arguments.first()};
+}
+
+// "https://host/night-rain/" gives "night-rain".
+QString titleFromPageUrl(const QString& pageUrl)
+{
+    const QStringList segments = QUrl(pageUrl).path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return segments.isEmpty() ? QStringLiteral("Wallpaper") : segments.last();
+}
+
+Task<QByteArray> execute(Command command)
+{
+    const ClipvaleRepository repository;
+    QStringList& args = command.arguments;
+    if (command.name == QLatin1String("categories")) {
+        requireNoMore(args);
+        co_return cli::jsonArray(co_await repository.fetchMainCategories());
+    }
+    if (command.name == QLatin1String("wallpapers")) {
+        const std::optional<QString> tag = takeOption(args, QStringLiteral("--tag"));
+        requireNoMore(args);
+        co_return cli::jsonArray(co_await repository.fetchWallpapers(tag));
+    }
+    if (command.name == QLatin1String("search")) {
+        if (args.size() != 1)
+            throw UsageError{QStringLiteral("search takes one TEXT")};
+        co_return cli::jsonArray(co_await repository.fetchSearchWallpapers(args.first()));
+    }
+    if (command.name == QLatin1String("download")) {
+        const std::optional<QString> title = takeOption(args, QStringLiteral("--title"));
+        const bool hd = takeFlag(args, QStringLiteral("--hd"));
+        const bool uhd = takeFlag(args, QStringLiteral("--4k"));
+        if (hd == uhd || args.size() != 1)
+            throw UsageError{QStringLiteral("download takes one PAGE_URL and one of --hd or --4k")};
+        const QString pageUrl = args.first();
+        const Wallpaper wallpaper(title.value_or(titleFromPageUrl(pageUrl)), pageUrl, QString(), {});
+        co_return cli::jsonString(co_await repository.downloadWallpaper(wallpaper, uhd));
+    }
+    if (command.name == QLatin1String("downloads")) {
+        requireNoMore(args);
+        co_return cli::jsonArray(co_await repository.listDownloadedWallpapers());
+    }
+    throw UsageError{command.name.isEmpty() ? QStringLiteral("no command given")
+                                            : QStringLiteral("unknown command: ") + command.name};
+}
+
+Task<void> runToExit(Command command)
+{
+    int exitCode = 0;
+    try {
+        print(stdout, co_await execute(std::move(command)));
+    } catch (const UsageError& usage) {
+        print(stderr, "tideglass-cli: " + usage.text.toUtf8() + "\n\n" + usageText);
+        exitCode = exitUsage;
+    } catch (...) {
+        print(stderr, displayTextOf(std::current_exception()).toUtf8());
+        exitCode = exitFailure;
+    }
+    QCoreApplication::exit(exitCode);
+}
+
+Command commandFrom(QStringList arguments)
+{
+    if (const std::optional<QString> site = takeOption(arguments, QStringLiteral("--site")))
+        overrideSiteBaseUrl(*site);
+    if (arguments.isEmpty())
+        return {};
+    const QString name = arguments.takeFirst();
+    return {name, arguments};
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        std::fputs(usageText, stdout);
+        return 0;
+    }
+    Command command;
+    try {
+        command = commandFrom(arguments);
+    } catch (const UsageError& usage) {
+        print(stderr, "tideglass-cli: " + usage.text.toUtf8() + "\n\n" + usageText);
+        return exitUsage;
+    }
+    // Started from the event loop, so that a command finishing at once still
+    // finds a loop to end.
+    QTimer::singleShot(0, &app, [command] { runToExit(command).detach(); });
+    return app.exec();
+}
