@@ -1,0 +1,161 @@
+#include "core/awaiters.h"
+#include "core/failure.h"
+#include "core/task.h"
+#include "run_task.h"
+
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+
+#include <stdexcept>
+
+using namespace tideglass;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Counts live instances, to see a coroutine frame being freed.
+struct FrameProbe {
+    static inline int alive = 0;
+    FrameProbe() { ++alive; }
+    ~FrameProbe() { --alive; }
+};
+
+Task<int> answerAfter(std::chrono::milliseconds delay, QStringList& log, int value)
+{
+    FrameProbe probe;
+    log << QStringLiteral("start %1").arg(value);
+    co_await SleepFor(delay);
+    log << QStringLiteral("end %1").arg(value);
+    co_return value;
+}
+
+Task<int> failAfterPause()
+{
+    co_await SleepFor(1ms);
+    throw AppException(QStringLiteral("Failed to load wallpapers"));
+}
+
+Task<int> sumOfTwo(QStringList& log)
+{
+    const int a = co_await answerAfter(20ms, log, 1);
+    const int b = co_await answerAfter(1ms, log, 2);
+    co_return a + b;
+}
+
+} // namespace
+
+class TaskTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void runsEagerlyUntilItsFirstSuspension()
+    {
+        QStringList log;
+        Task<int> task = answerAfter(1ms, log, 7);
+        QCOMPARE(log, QStringList{"start 7"});
+        QVERIFY(!task.isDone());
+        QCOMPARE(*test::runToEnd(std::move(task)).value, 7);
+        QCOMPARE(log, (QStringList{"start 7", "end 7"}));
+    }
+
+    void awaitsInOrderAndResumesTheAwaiter()
+    {
+        QStringList log;
+        const auto outcome = test::runToEnd(sumOfTwo(log));
+        QCOMPARE(*outcome.value, 3);
+        QCOMPARE(log, (QStringList{"start 1", "end 1", "start 2", "end 2"}));
+        QCOMPARE(FrameProbe::alive, 0);
+    }
+
+    void failurePropagatesToTheAwaiter()
+    {
+        const auto outcome = test::runToEnd(failAfterPause());
+        QVERIFY(outcome.failed());
+        QCOMPARE(outcome.failureText(), QStringLiteral("Exception: Failed to load wallpapers"));
+    }
+
+    void awaitingAFinishedTaskYieldsAtOnce()
+    {
+        auto finished = []() -> Task<QString> { co_return QStringLiteral("ready"); };
+        Task<QString> task = finished();
+        QVERIFY(task.isDone());
+        QCOMPARE(*test::runToEnd(std::move(task)).value, QStringLiteral("ready"));
+    }
+
+    void taskDroppedWhileSuspendedRunsOnAndFreesItsFrame()
+    {
+        QStringList log;
+        {
+            Task<int> dropped = answerAfter(10ms, log, 5);
+            QCOMPARE(FrameProbe::alive, 1);
+        } // the Task object goes away while its coroutine waits on the timer
+        QCOMPARE(FrameProbe::alive, 1);
+        QTRY_COMPARE(log, (QStringList{"start 5", "end 5"}));
+        QCOMPARE(FrameProbe::alive, 0);
+    }
+
+    void detachedFailureDoesNotEscape()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "A background task failed: Exception: Failed to load wallpapers");
+        failAfterPause().detach();
+        QTest::qWait(50); // let the timer fire; the failure must only be logged
+    }
+
+    void workerThreadRunsOffTheGuiThreadAndResumesOnIt()
+    {
+        QThread* worker = nullptr;
+        QThread* resumedOn = nullptr;
+        auto job = [&]() -> Task<int> {
+            const int value = co_await OnWorkerThread([&] {
+                worker = QThread::currentThread();
+                return 42;
+            });
+            resumedOn = QThread::currentThread();
+            co_return value;
+        };
+        QCOMPARE(*test::runToEnd(job()).value, 42);
+        QVERIFY(worker != QThread::currentThread());
+        QCOMPARE(resumedOn, QThread::currentThread());
+    }
+
+    void workerThreadFailureIsRethrown()
+    {
+        auto job = []() -> Task<void> {
+            co_await OnWorkerThread([] { throw PlatformError(QStringLiteral("No space left on device")); });
+        };
+        QCOMPARE(test::runToEnd(job()).failureText(), QStringLiteral("No space left on device"));
+    }
+
+    void processAwaiterSeesExitAndStartFailure_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("exit 0") << "sh" << QStringList{"-c", "exit 0"} << true << 0;
+        QTest::newRow("exit 3") << "sh" << QStringList{"-c", "exit 3"} << true << 3;
+        QTest::newRow("missing program") << "no-such-program-xyz" << QStringList{} << false << 0;
+    }
+
+    void processAwaiterSeesExitAndStartFailure()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, started);
+        QFETCH(int, exitCode);
+        auto run = [](QString program, QStringList arguments) -> Task<std::pair<bool, int>> {
+            QProcess process;
+            process.start(program, arguments);
+            co_await ProcessEnded(process);
+            co_return std::pair{process.error() != QProcess::FailedToStart, process.exitCode()};
+        };
+        const auto outcome = test::runToEnd(run(program, arguments));
+        QCOMPARE(outcome.value->first, started);
+        if (started)
+            QCOMPARE(outcome.value->second, exitCode);
+    }
+};
+
+QTEST_GUILESS_MAIN(TaskTest)
+#include "tst_task.moc"
