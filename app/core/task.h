@@ -6,6 +6,9 @@
 // it on the GUI thread. `co_await task` yields the result or rethrows the
 // failure. A task whose Task object goes away before it has finished carries
 // on by itself and frees its own frame at the end (fire and forget).
+//
+// GCC 12 may destroy a temporary twice when a co_await stands inside the
+// expression of a co_return: bind the awaited result to a local first.
 
 #include <coroutine>
 #include <exception>

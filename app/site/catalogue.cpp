@@ -47,21 +47,24 @@ Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k)
         throw AppException(QStringLiteral("Failed to download file"));
     // The disk is touched only once the whole video is in memory.
     const QString fileName = wallpaperFileName(wallpaper.title(), is4k);
-    co_return co_await OnWorkerThread([&video, fileName] {
+    const QString path = co_await OnWorkerThread([&video, &fileName] {
         const QString path = joinPath(ensureDownloadsFolder(), fileName);
         writeFileReplacing(path, video.body);
         return path;
     });
+    co_return path;
 }
 
 Task<QString> getDownloadsFolder()
 {
-    co_return co_await OnWorkerThread([] { return ensureDownloadsFolder(); });
+    const QString folder = co_await OnWorkerThread([] { return ensureDownloadsFolder(); });
+    co_return folder;
 }
 
 Task<QStringList> listDownloadedWallpapers()
 {
-    co_return co_await OnWorkerThread([] { return listVideoFiles(ensureDownloadsFolder()); });
+    const QStringList files = co_await OnWorkerThread([] { return listVideoFiles(ensureDownloadsFolder()); });
+    co_return files;
 }
 
 } // namespace tideglass

@@ -40,8 +40,10 @@ FixtureServer::FixtureServer() : server_(std::make_unique<httplib::Server>())
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         throw std::runtime_error("fixture server cannot bind");
-    // Bound already, so connections made before the thread listens just wait.
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() is ignored by a server that is not running yet, so wait for it.
+    while (!server_->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FixtureServer::~FixtureServer()

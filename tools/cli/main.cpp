@@ -87,17 +87,20 @@ Task<QByteArray> execute(Command command)
     QStringList& args = command.arguments;
     if (command.name == QLatin1String("categories")) {
         requireNoMore(args);
-        co_return cli::jsonArray(co_await repository.fetchMainCategories());
+        const auto result = co_await repository.fetchMainCategories();
+        co_return cli::jsonArray(result);
     }
     if (command.name == QLatin1String("wallpapers")) {
         const std::optional<QString> tag = takeOption(args, QStringLiteral("--tag"));
         requireNoMore(args);
-        co_return cli::jsonArray(co_await repository.fetchWallpapers(tag));
+        const auto result = co_await repository.fetchWallpapers(tag);
+        co_return cli::jsonArray(result);
     }
     if (command.name == QLatin1String("search")) {
         if (args.size() != 1)
             throw UsageError{QStringLiteral("search takes one TEXT")};
-        co_return cli::jsonArray(co_await repository.fetchSearchWallpapers(args.first()));
+        const auto result = co_await repository.fetchSearchWallpapers(args.first());
+        co_return cli::jsonArray(result);
     }
     if (command.name == QLatin1String("download")) {
         const std::optional<QString> title = takeOption(args, QStringLiteral("--title"));
@@ -107,11 +110,13 @@ Task<QByteArray> execute(Command command)
             throw UsageError{QStringLiteral("download takes one PAGE_URL and one of --hd or --4k")};
         const QString pageUrl = args.first();
         const Wallpaper wallpaper(title.value_or(titleFromPageUrl(pageUrl)), pageUrl, QString(), {});
-        co_return cli::jsonString(co_await repository.downloadWallpaper(wallpaper, uhd));
+        const auto result = co_await repository.downloadWallpaper(wallpaper, uhd);
+        co_return cli::jsonString(result);
     }
     if (command.name == QLatin1String("downloads")) {
         requireNoMore(args);
-        co_return cli::jsonArray(co_await repository.listDownloadedWallpapers());
+        const auto result = co_await repository.listDownloadedWallpapers();
+        co_return cli::jsonArray(result);
     }
     throw UsageError{command.name.isEmpty() ? QStringLiteral("no command given")
                                             : QStringLiteral("unknown command: ") + command.name};

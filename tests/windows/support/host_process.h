@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <thread>
+
+#include <windows.h>
+
+namespace tideglass::testing {
+
+// tideglass.exe, started with CreateProcessW from beside this program (so
+// any UTF-16 text, an unpaired surrogate too, reaches its command line), with
+// its standard error read into a string. Killed if still running at the end.
+class HostProcess {
+public:
+    // `arguments` is appended to the quoted program path, as typed.
+    explicit HostProcess(const std::wstring& arguments);
+    ~HostProcess();
+    HostProcess(const HostProcess&) = delete;
+    HostProcess& operator=(const HostProcess&) = delete;
+
+    bool started() const { return process_.hProcess != nullptr; }
+    bool waitForExit(DWORD timeoutMs);
+    // Valid after waitForExit returned true.
+    DWORD exitCode() const;
+    std::string standardError();
+
+private:
+    PROCESS_INFORMATION process_{};
+    HANDLE errorRead_ = nullptr;
+    std::thread errorReader_;
+    std::string error_;
+};
+
+// An environment variable of this process, and so of the processes it
+// starts, for the lifetime of the object.
+class ScopedEnvironmentVariable {
+public:
+    ScopedEnvironmentVariable(const wchar_t* name, const wchar_t* value);
+    ~ScopedEnvironmentVariable();
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+private:
+    const wchar_t* name_;
+};
+
+} // namespace tideglass::testing

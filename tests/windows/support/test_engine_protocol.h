@@ -1,0 +1,26 @@
+#pragma once
+// What the test engine, its companion DLLs and the tests agree on: the
+// environment variables that steer the engine and the values it answers with.
+
+#include <cstdint>
+
+namespace tideglass::testing {
+
+// The log file: one JSON object per line, appended by every test DLL.
+constexpr const wchar_t* kLogVariable = L"TIDEGLASS_TEST_ENGINE_LOG";
+// "1": view controller creation fails.
+constexpr const wchar_t* kFailViewVariable = L"TIDEGLASS_TEST_ENGINE_FAIL_VIEW";
+// "1": a frame is presented while the view controller is created, and after
+// that frames come only from forced redraws.
+constexpr const wchar_t* kEarlyFrameVariable = L"TIDEGLASS_TEST_ENGINE_EARLY_FRAME";
+// A message number: the engine reports that top-level message as handled.
+constexpr const wchar_t* kHandleMessageVariable = L"TIDEGLASS_TEST_ENGINE_HANDLE_MESSAGE";
+
+// The result the engine gives for a message it handles.
+constexpr std::intptr_t kHandledMessageResult = 0x5151;
+
+// The test application module's entry, taken when the entry point name is empty.
+constexpr const char* kDefaultEntrypoint = "tideglassTestAppMain";
+using AppEntrypoint = void (*)(int argumentCount, const char* const* arguments);
+
+} // namespace tideglass::testing
