@@ -1,0 +1,24 @@
+#include "command_line_arguments.h"
+
+#include "utf8_from_wide.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+namespace tideglass {
+
+std::vector<std::string> entrypointArgumentsFromCommandLine()
+{
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (arguments == nullptr)
+        return {};
+    std::vector<std::string> result;
+    for (int i = 1; i < count; ++i)
+        result.push_back(utf8FromWide(arguments[i]));
+    LocalFree(arguments);
+    return result;
+}
+
+} // namespace tideglass

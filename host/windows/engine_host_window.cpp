@@ -1,0 +1,67 @@
+#include "engine_host_window.h"
+
+#include <engine/plugin_registration.h>
+
+#include <iostream>
+
+namespace tideglass {
+
+EngineHostWindow::EngineHostWindow(const EngineProject& project)
+    : project_(project)
+{
+}
+
+EngineHostWindow::~EngineHostWindow() = default;
+
+bool EngineHostWindow::windowCreated()
+{
+    Win32Window::windowCreated();
+
+    const RECT area = clientArea();
+    viewController_ = std::make_unique<EngineViewController>(area.right - area.left, area.bottom - area.top, project_);
+    if (viewController_->engine() == nullptr || viewController_->view() == nullptr) {
+        std::cerr << "Failed to create view controller." << std::endl;
+        return false;
+    }
+    registerNativePlugins(viewController_->engine());
+    setChildContent(static_cast<HWND>(tideglassViewGetNativeWindow(viewController_->view())));
+    tideglassEngineSetNextFrameCallback(
+        viewController_->engine(), [](void* window) { static_cast<EngineHostWindow*>(window)->show(); }, this);
+    // The engine may have presented its first frame already; a forced one
+    // makes sure the callback above runs.
+    viewController_->forceRedraw();
+    return true;
+}
+
+void EngineHostWindow::windowDestroying()
+{
+    if (viewController_) {
+        // Cleared first: destroying the view's child window notifies this window,
+        // and that message must not be offered to the controller being destroyed.
+        auto released = std::move(viewController_);
+        released.reset();
+    }
+    Win32Window::windowDestroying();
+}
+
+LRESULT EngineHostWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept
+{
+    if (viewController_) {
+        LRESULT engineResult = 0;
+        if (viewController_->handleTopLevelWindowMessage(window, message, wparam, lparam, engineResult))
+            return engineResult;
+        if (message == WM_FONTCHANGE && viewController_->engine() != nullptr)
+            tideglassEngineReloadSystemFonts(viewController_->engine());
+    }
+    return Win32Window::handleMessage(window, message, wparam, lparam);
+}
+
+void EngineHostWindow::registerNativePlugins(TideglassEngineRef engine)
+{
+    tideglassVideoLibsPluginRegister(tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_VIDEO_LIBS_PLUGIN_NAME));
+    tideglassVideoOutputPluginRegister(tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_VIDEO_OUTPUT_PLUGIN_NAME));
+    tideglassSystemVolumePluginRegister(
+        tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_SYSTEM_VOLUME_PLUGIN_NAME));
+}
+
+} // namespace tideglass

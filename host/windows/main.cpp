@@ -1,0 +1,50 @@
+#include "command_line_arguments.h"
+#include "diagnostic_console.h"
+#include "engine_host_window.h"
+#include "engine_project.h"
+
+#include <cstdlib>
+
+#include <windows.h>
+
+#include <objbase.h>
+
+namespace {
+
+constexpr const wchar_t* kWindowTitle = L"Orvik: 4k - wallpaper";
+constexpr tideglass::LogicalPoint kWindowOrigin{10, 10};
+constexpr tideglass::LogicalSize kWindowSize{1280, 720};
+
+void runMessageLoop()
+{
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+} // namespace
+
+int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int)
+{
+    // Diagnostics go to the console of the parent process; a new console only
+    // opens for a debugging session started without one.
+    if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent())
+        tideglass::createDiagnosticConsole();
+
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    tideglass::EngineProject project(L"data");
+    project.entrypointArguments = tideglass::entrypointArgumentsFromCommandLine();
+
+    tideglass::EngineHostWindow window(project);
+    if (!window.create(kWindowTitle, kWindowOrigin, kWindowSize))
+        return EXIT_FAILURE;
+    window.setQuitOnClose(true);
+
+    runMessageLoop();
+
+    CoUninitialize();
+    return EXIT_SUCCESS;
+}

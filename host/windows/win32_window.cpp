@@ -1,0 +1,170 @@
+#include "win32_window.h"
+
+#include "resources/resource_ids.h"
+#include "title_bar_theme.h"
+
+#include <engine/embedder.h>
+
+namespace tideglass {
+namespace {
+
+constexpr double kLogicalDpi = 96.0;
+
+int scaled(int logical, double scale)
+{
+    return static_cast<int>(logical * scale);
+}
+
+// Lets Windows scale the title bar and frame with the monitor's DPI. The
+// function is missing before Windows 10 1607; the frame then stays unscaled.
+void enableNonClientDpiScaling(HWND window)
+{
+    HMODULE user32 = LoadLibraryA("User32.dll");
+    if (user32 == nullptr)
+        return;
+    using EnableNonClientDpiScalingFunction = BOOL(WINAPI*)(HWND);
+    FARPROC function = GetProcAddress(user32, "EnableNonClientDpiScaling");
+    if (function != nullptr)
+        reinterpret_cast<EnableNonClientDpiScalingFunction>(reinterpret_cast<void*>(function))(window);
+    FreeLibrary(user32);
+}
+
+void fillClientArea(HWND child, const RECT& area)
+{
+    MoveWindow(child, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+}
+
+} // namespace
+
+Win32Window::Win32Window()
+{
+    ++liveWindowCount_;
+}
+
+Win32Window::~Win32Window()
+{
+    --liveWindowCount_;
+    destroy();
+}
+
+bool Win32Window::create(const std::wstring& title, LogicalPoint origin, LogicalSize size)
+{
+    destroy();
+    if (!windowClassRegistered_)
+        registerWindowClass();
+
+    const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
+    const double scale = tideglassMonitorDpi(monitor) / kLogicalDpi;
+    const HWND window = CreateWindowExW(0, windowClassName, title.c_str(), WS_OVERLAPPEDWINDOW,
+                                        scaled(origin.x, scale), scaled(origin.y, scale),
+                                        scaled(size.width, scale), scaled(size.height, scale), nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), this);
+    if (window == nullptr)
+        return false;
+    applyTitleBarTheme(window);
+    return windowCreated();
+}
+
+bool Win32Window::show()
+{
+    return ShowWindow(windowHandle_, SW_SHOWNORMAL);
+}
+
+void Win32Window::destroy()
+{
+    windowDestroying();
+    if (windowHandle_ != nullptr) {
+        DestroyWindow(windowHandle_);
+        windowHandle_ = nullptr;
+    }
+    if (liveWindowCount_ == 0) {
+        UnregisterClassW(windowClassName, GetModuleHandleW(nullptr));
+        windowClassRegistered_ = false;
+    }
+}
+
+void Win32Window::setChildContent(HWND content)
+{
+    childContent_ = content;
+    SetParent(content, windowHandle_);
+    fillClientArea(content, clientArea());
+    SetFocus(childContent_);
+}
+
+RECT Win32Window::clientArea() const
+{
+    RECT area{};
+    GetClientRect(windowHandle_, &area);
+    return area;
+}
+
+LRESULT Win32Window::handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept
+{
+    switch (message) {
+    case WM_DESTROY:
+        windowHandle_ = nullptr;
+        destroy();
+        if (quitOnClose_)
+            PostQuitMessage(0);
+        return 0;
+    case WM_DPICHANGED: {
+        const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_SIZE:
+        if (childContent_ != nullptr)
+            fillClientArea(childContent_, clientArea());
+        return 0;
+    case WM_ACTIVATE:
+        if (childContent_ != nullptr)
+            SetFocus(childContent_);
+        return 0;
+    case WM_DWMCOLORIZATIONCOLORCHANGED:
+        applyTitleBarTheme(window);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+bool Win32Window::windowCreated()
+{
+    return true;
+}
+
+void Win32Window::windowDestroying()
+{
+}
+
+LRESULT CALLBACK Win32Window::windowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept
+{
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+        auto* self = static_cast<Win32Window*>(creation->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        enableNonClientDpiScaling(window);
+        self->windowHandle_ = window;
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+    if (auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+        return self->handleMessage(window, message, wparam, lparam);
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void Win32Window::registerWindowClass()
+{
+    const HINSTANCE executable = GetModuleHandleW(nullptr);
+    WNDCLASSW windowClass{};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.hInstance = executable;
+    windowClass.hIcon = LoadIconW(executable, MAKEINTRESOURCEW(TIDEGLASS_APP_ICON));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = windowClassName;
+    RegisterClassW(&windowClass);
+    windowClassRegistered_ = true;
+}
+
+} // namespace tideglass

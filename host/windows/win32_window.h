@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+
+#include <windows.h>
+
+namespace tideglass {
+
+// Origin and size of a window in 96-DPI units.
+struct LogicalPoint {
+    int x;
+    int y;
+};
+
+struct LogicalSize {
+    int width;
+    int height;
+};
+
+// Owns at most one native top-level window: creates it hidden and scaled to
+// the DPI of its monitor, keeps one child window filling its client area and
+// holding the focus, follows the app theme and DPI changes. Derived classes
+// extend it through windowCreated, windowDestroying and handleMessage.
+class Win32Window {
+public:
+    // Registered by the first create, unregistered with the last object.
+    static constexpr const wchar_t* windowClassName = L"TideglassTopLevelWindow";
+
+    Win32Window();
+    virtual ~Win32Window();
+
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    // Creates the native window hidden, replacing one the object already has.
+    // True when it exists and windowCreated accepted it.
+    bool create(const std::wstring& title, LogicalPoint origin, LogicalSize size);
+
+    // Shows the window in its normal state; returns whether it was visible before.
+    bool show();
+
+    // Destroys the native window, if any, and unregisters the window class
+    // when no object is left.
+    void destroy();
+
+    // Makes content a child filling the client area, with the keyboard focus.
+    void setChildContent(HWND content);
+
+    // Posts the quit message when the native window is destroyed.
+    void setQuitOnClose(bool quitOnClose) { quitOnClose_ = quitOnClose; }
+
+    RECT clientArea() const;
+    HWND windowHandle() const { return windowHandle_; }
+
+protected:
+    virtual LRESULT handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+
+    // Runs once the native window exists; false makes create fail.
+    virtual bool windowCreated();
+
+    // Runs before the native window goes, possibly twice for one destruction:
+    // an override must do nothing the second time.
+    virtual void windowDestroying();
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+    static void registerWindowClass();
+
+    bool quitOnClose_ = false;
+    HWND windowHandle_ = nullptr;
+    HWND childContent_ = nullptr;
+
+    // Counts objects, not native windows; main thread only.
+    static inline int liveWindowCount_ = 0;
+    static inline bool windowClassRegistered_ = false;
+};
+
+} // namespace tideglass
