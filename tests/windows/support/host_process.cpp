@@ -33,12 +33,6 @@ HostProcess::HostProcess(const std::wstring& arguments)
                         &process_))
         process_ = {};
     CloseHandle(errorWrite); // the child holds the only write end now
-    errorReader_ = std::thread([this] {
-        char buffer[512];
-        DWORD read = 0;
-        while (ReadFile(errorRead_, buffer, sizeof buffer, &read, nullptr) && read > 0)
-            error_.append(buffer, read);
-    });
 }
 
 HostProcess::~HostProcess()
@@ -47,8 +41,6 @@ HostProcess::~HostProcess()
         TerminateProcess(process_.hProcess, 255);
         WaitForSingleObject(process_.hProcess, 5000);
     }
-    if (errorReader_.joinable())
-        errorReader_.join();
     if (errorRead_ != nullptr)
         CloseHandle(errorRead_);
     if (process_.hProcess != nullptr) {
@@ -71,8 +63,14 @@ DWORD HostProcess::exitCode() const
 
 std::string HostProcess::standardError()
 {
-    if (errorReader_.joinable())
-        errorReader_.join();
+    DWORD available = 0;
+    while (PeekNamedPipe(errorRead_, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        std::string chunk(available, '\0');
+        DWORD read = 0;
+        if (!ReadFile(errorRead_, chunk.data(), available, &read, nullptr))
+            break;
+        error_.append(chunk.data(), read);
+    }
     return error_;
 }
 

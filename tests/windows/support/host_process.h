@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <thread>
 
 #include <windows.h>
 
@@ -9,7 +8,7 @@ namespace tideglass::testing {
 
 // tideglass.exe, started with CreateProcessW from beside this program (so
 // any UTF-16 text, an unpaired surrogate too, reaches its command line), with
-// its standard error read into a string. Killed if still running at the end.
+// its standard error going to a pipe. Killed if still running at the end.
 class HostProcess {
 public:
     // `arguments` is appended to the quoted program path, as typed.
@@ -22,12 +21,13 @@ public:
     bool waitForExit(DWORD timeoutMs);
     // Valid after waitForExit returned true.
     DWORD exitCode() const;
+    // What the process has written to standard error so far. Never waits for
+    // the pipe's end: a helper process that Wine starts may inherit it.
     std::string standardError();
 
 private:
     PROCESS_INFORMATION process_{};
     HANDLE errorRead_ = nullptr;
-    std::thread errorReader_;
     std::string error_;
 };
 
