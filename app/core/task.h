@@ -7,8 +7,14 @@
 // failure. A task whose Task object goes away before it has finished carries
 // on by itself and frees its own frame at the end (fire and forget).
 //
-// GCC 12 may destroy a temporary twice when a co_await stands inside the
-// expression of a co_return: bind the awaited result to a local first.
+// GCC 12 pitfalls inside coroutines, each seen to corrupt memory or fail to
+// build here:
+// - a lambda or a brace-initialised aggregate made inside a co_await
+//   expression is destroyed twice: name it first, then co_await with the name;
+// - a co_await inside the expression of a co_return: bind the result to a
+//   local first, then co_return the local;
+// - braced lists of literals (or QStringLiteral) inside a co_await expression
+//   may not compile ("array used as initializer"): name them first.
 
 #include <coroutine>
 #include <exception>
@@ -73,11 +79,9 @@ class Promise : public PromiseBase {
 public:
     Task<T> get_return_object() noexcept;
 
-    template <typename U>
-    void return_value(U&& value)
-    {
-        value_.emplace(std::forward<U>(value));
-    }
+    // By value, not a forwarding template: with a template GCC 12 may destroy
+    // the returned local twice.
+    void return_value(T value) { value_.emplace(std::move(value)); }
 
     T takeResult()
     {

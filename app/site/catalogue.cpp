@@ -2,6 +2,7 @@
 
 #include "core/awaiters.h"
 #include "core/failure.h"
+#include "core/paths.h"
 #include "core/text.h"
 #include "downloads_store.h"
 #include "file_names.h"
@@ -47,23 +48,25 @@ Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k)
         throw AppException(QStringLiteral("Failed to download file"));
     // The disk is touched only once the whole video is in memory.
     const QString fileName = wallpaperFileName(wallpaper.title(), is4k);
-    const QString path = co_await OnWorkerThread([&video, &fileName] {
+    auto store = [&video, &fileName] {
         const QString path = joinPath(ensureDownloadsFolder(), fileName);
         writeFileReplacing(path, video.body);
         return path;
-    });
+    };
+    const QString path = co_await OnWorkerThread(store);
     co_return path;
 }
 
 Task<QString> getDownloadsFolder()
 {
-    const QString folder = co_await OnWorkerThread([] { return ensureDownloadsFolder(); });
+    const QString folder = co_await OnWorkerThread(ensureDownloadsFolder);
     co_return folder;
 }
 
 Task<QStringList> listDownloadedWallpapers()
 {
-    const QStringList files = co_await OnWorkerThread([] { return listVideoFiles(ensureDownloadsFolder()); });
+    auto listFolder = [] { return listVideoFiles(ensureDownloadsFolder()); };
+    const QStringList files = co_await OnWorkerThread(listFolder);
     co_return files;
 }
 

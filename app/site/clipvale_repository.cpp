@@ -1,6 +1,7 @@
 #include "clipvale_repository.h"
 
 #include "catalogue.h"
+#include "setter/lively_launcher.h"
 
 namespace tideglass {
 
@@ -32,6 +33,11 @@ Task<QString> ClipvaleRepository::getDownloadsFolder() const
 Task<QStringList> ClipvaleRepository::listDownloadedWallpapers() const
 {
     return tideglass::listDownloadedWallpapers();
+}
+
+Task<void> ClipvaleRepository::setAsWallpaperWithLively(QString file) const
+{
+    return setter::setAsWallpaperWithLively(std::make_shared<setter::SystemProcessRunner>(), std::move(file));
 }
 
 } // namespace tideglass

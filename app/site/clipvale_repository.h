@@ -1,6 +1,6 @@
 #pragma once
-// The application's one service object over the wallpaper site and the
-// downloads folder. It holds no data: every call goes to the site or the disk
+// The application's one service object over the wallpaper site, the
+// downloads folder and Lively Wallpaper. It holds no data: every call goes to the site or the disk
 // afresh, and any number of calls may run at once.
 
 #include "core/task.h"
@@ -29,6 +29,9 @@ public:
     Task<QString> getDownloadsFolder() const;
     // The downloaded videos, newest first.
     Task<QStringList> listDownloadedWallpapers() const;
+
+    // Makes the video file the desktop wallpaper through Lively Wallpaper.
+    Task<void> setAsWallpaperWithLively(QString file) const;
 };
 
 } // namespace tideglass

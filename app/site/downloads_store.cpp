@@ -1,6 +1,7 @@
 #include "downloads_store.h"
 
 #include "core/failure.h"
+#include "core/paths.h"
 #include "platform/known_folders.h"
 
 #include <QDateTime>
@@ -22,12 +23,6 @@ void ensureFolder(const QString& path)
 }
 
 } // namespace
-
-QString joinPath(const QString& a, const QString& b)
-{
-    const QChar separator = QDir::separator();
-    return a.endsWith(separator) ? a + b : a + separator + b;
-}
 
 QString ensureDownloadsFolder()
 {

@@ -21,7 +21,4 @@ QStringList listVideoFiles(const QString& folder);
 // and no partial file behind. Throws PlatformError.
 void writeFileReplacing(const QString& path, const QByteArray& bytes);
 
-// a, the native separator and b; no separator is doubled.
-QString joinPath(const QString& a, const QString& b);
-
 } // namespace tideglass

@@ -32,6 +32,7 @@ Task<HttpResponse> httpGet(QUrl url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maximumRedirects);
     const std::unique_ptr<QNetworkReply> reply(client.get(request));
+    reply->setReadBufferSize(4 << 20);
 
     // Draining the reply as data arrives keeps one copy of the body in memory,
     // not the reply's buffer and a copy of it.

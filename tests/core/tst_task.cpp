@@ -107,10 +107,11 @@ private slots:
         QThread* worker = nullptr;
         QThread* resumedOn = nullptr;
         auto job = [&]() -> Task<int> {
-            const int value = co_await OnWorkerThread([&] {
+            auto work = [&] {
                 worker = QThread::currentThread();
                 return 42;
-            });
+            };
+            const int value = co_await OnWorkerThread(work);
             resumedOn = QThread::currentThread();
             co_return value;
         };
@@ -122,7 +123,8 @@ private slots:
     void workerThreadFailureIsRethrown()
     {
         auto job = []() -> Task<void> {
-            co_await OnWorkerThread([] { throw PlatformError(QStringLiteral("No space left on device")); });
+            auto work = [] { throw PlatformError(QStringLiteral("No space left on device")); };
+            co_await OnWorkerThread(work);
         };
         QCOMPARE(test::runToEnd(job()).failureText(), QStringLiteral("No space left on device"));
     }

@@ -50,6 +50,7 @@ void touch(const QString& path, const QDateTime& modified)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("x");
+    file.flush(); // a later flush would set the time again
     QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 

@@ -31,6 +31,7 @@ const char usageText[] =
     "  search TEXT                                   first page of search results\n"
     "  download PAGE_URL (--hd|--4k) [--title TITLE] download a wallpaper's video\n"
     "  downloads                                     the downloaded videos, newest first\n"
+    "  set-wallpaper FILE                            show FILE as the wallpaper through Lively\n"
     "\n"
     "--site ORIGIN overrides the site's origin (for example http://127.0.0.1:47615).\n";
 
@@ -118,6 +119,12 @@ Task<QByteArray> execute(Command command)
         const auto result = co_await repository.listDownloadedWallpapers();
         co_return cli::jsonArray(result);
     }
+    if (command.name == QLatin1String("set-wallpaper")) {
+        if (args.size() != 1)
+            throw UsageError{QStringLiteral("set-wallpaper takes one FILE")};
+        co_await repository.setAsWallpaperWithLively(args.first());
+        co_return QByteArray(); // success says nothing
+    }
     throw UsageError{command.name.isEmpty() ? QStringLiteral("no command given")
                                             : QStringLiteral("unknown command: ") + command.name};
 }
@@ -126,7 +133,9 @@ Task<void> runToExit(Command command)
 {
     int exitCode = 0;
     try {
-        print(stdout, co_await execute(std::move(command)));
+        const QByteArray output = co_await execute(std::move(command));
+        if (!output.isEmpty())
+            print(stdout, output);
     } catch (const UsageError& usage) {
         print(stderr, "tideglass-cli: " + usage.text.toUtf8() + "\n\n" + usageText);
         exitCode = exitUsage;

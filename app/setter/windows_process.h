@@ -1,0 +1,19 @@
+#pragma once
+// Runs one exact Windows command line (CreateProcessW with no application
+// name, so the first word is searched for the usual way, PATH included) and
+// collects both outputs. Qt-free: built with MinGW and tested under Wine.
+
+#include "command_lines.h"
+
+#include <string>
+
+namespace tideglass::setter {
+
+#ifdef _WIN32
+// The child inherits the environment and the working directory; its standard
+// input is at its end from the start. Outputs are decoded from the system code
+// page into UTF-8. Throws std::system_error when the process cannot start.
+RunResult runWindowsCommandLine(const std::string& commandLineUtf8);
+#endif
+
+} // namespace tideglass::setter
