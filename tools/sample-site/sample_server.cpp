@@ -1,0 +1,72 @@
+#include "sample_server.h"
+
+#include "sample_pages.h"
+#include "sample_routes.h"
+
+#include <httplib.h>
+
+namespace tideglass::sample {
+namespace {
+
+constexpr const char* htmlType = "text/html; charset=utf-8";
+
+// Sent through a sized content provider, which the library never compresses:
+// with set_content it would compress HTML with Brotli whenever the client
+// accepts it, which takes longer than a second for a 1,000-entry listing.
+// The provider also saves copying a clip into every response.
+void sendBytes(httplib::Response& response, const QByteArray& bytes, const char* contentType)
+{
+    response.set_content_provider(size_t(bytes.size()), contentType,
+                                  [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      sink.write(bytes.constData() + offset, length);
+                                      return true;
+                                  });
+}
+
+void sendNotFound(httplib::Response& response)
+{
+    response.status = 404;
+    sendBytes(response, renderNotFoundPage(), htmlType);
+}
+
+const SampleWallpaper* wallpaperNamedBy(const SampleCatalogue& catalogue, const std::string& slug)
+{
+    return catalogue.wallpaperBySlug(QString::fromStdString(slug));
+}
+
+SiteRequest siteRequest(const httplib::Request& request, const QString& origin)
+{
+    SiteRequest site{QString::fromStdString(request.path), {}, origin};
+    for (const auto& [name, value] : request.params) {
+        const QString key = QString::fromStdString(name);
+        if (!site.query.contains(key)) // the first of repeated parameters counts
+            site.query.insert(key, QString::fromStdString(value));
+    }
+    return site;
+}
+
+} // namespace
+
+void addSampleSiteHandlers(httplib::Server& server, SampleSiteContent content, const QString& origin)
+{
+    server.Get(R"(/dl/(hd|4k)/([^/]+)\.mp4)", [content](const httplib::Request& request, httplib::Response& response) {
+        const SampleWallpaper* wallpaper = wallpaperNamedBy(content.catalogue, request.matches[2]);
+        if (!wallpaper)
+            return sendNotFound(response);
+        const ClipQuality quality = request.matches[1] == "hd" ? ClipQuality::Hd : ClipQuality::Uhd4k;
+        sendBytes(response, content.clips.clipFor(*wallpaper, quality), "video/mp4");
+    });
+    server.Get(R"(/previews/([^/]+)\.jpg)", [content](const httplib::Request& request, httplib::Response& response) {
+        const SampleWallpaper* wallpaper = wallpaperNamedBy(content.catalogue, request.matches[1]);
+        if (!wallpaper)
+            return sendNotFound(response);
+        sendBytes(response, content.previews.jpegFor(*wallpaper), "image/jpeg");
+    });
+    server.Get(".*", [content, origin](const httplib::Request& request, httplib::Response& response) {
+        const SitePage page = respond(content.catalogue, siteRequest(request, origin));
+        response.status = page.status;
+        sendBytes(response, page.html, htmlType);
+    });
+}
+
+} // namespace tideglass::sample

@@ -1,0 +1,26 @@
+#pragma once
+// The sample site's HTTP handlers: pages from the routes, previews from the
+// cache, clips from memory.
+
+#include "preview_image.h"
+#include "sample_catalogue.h"
+#include "sample_clips.h"
+
+#include <QString>
+
+namespace httplib {
+class Server;
+}
+
+namespace tideglass::sample {
+
+struct SampleSiteContent {
+    const SampleCatalogue& catalogue;
+    const SampleClips& clips;
+    PreviewCache& previews;
+};
+
+// The content must outlive the server.
+void addSampleSiteHandlers(httplib::Server& server, SampleSiteContent content, const QString& origin);
+
+} // namespace tideglass::sample
