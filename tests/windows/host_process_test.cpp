@@ -145,6 +145,12 @@ void startsUpAndShutsDownInOrder()
                       });
     CHECK_EQ(log[findEntry(log, "hostComInitialize")].json("reservedNull"), std::string("true"));
 
+    // The window class: redrawn whole on resizing, the executable's icon, the arrow.
+    const LogEntry& view = log[findEntry(log, "viewControllerCreate")];
+    CHECK_EQ(view.number("classStyle"), static_cast<long long>(CS_HREDRAW | CS_VREDRAW));
+    CHECK_EQ(view.json("classIcon"), std::string("true"));
+    CHECK_EQ(view.json("classArrowCursor"), std::string("true"));
+
     // Shown once, by the one callback, although frames went on.
     CHECK_EQ(countEntries(log, "setNextFrameCallback"), 1);
     CHECK_EQ(countEntries(log, "hostShowWindow"), 1);

@@ -116,8 +116,14 @@ TideglassViewControllerRef tideglassViewControllerCreate(int width, int height, 
     const HWND topLevel = tideglass::testing::hostTopLevelWindow();
     JsonLogLine line("viewControllerCreate");
     line.number("width", width).number("height", height).handle("engine", engine);
-    if (topLevel != nullptr)
-        line.rect("window", windowRect(topLevel)).rect("client", clientRect(topLevel));
+    if (topLevel != nullptr) {
+        line.rect("window", windowRect(topLevel))
+            .rect("client", clientRect(topLevel))
+            .number("classStyle", static_cast<long long>(GetClassLongPtrW(topLevel, GCL_STYLE)))
+            .flag("classIcon", GetClassLongPtrW(topLevel, GCLP_HICON) != 0)
+            .flag("classArrowCursor", GetClassLongPtrW(topLevel, GCLP_HCURSOR) ==
+                                          reinterpret_cast<ULONG_PTR>(LoadCursorW(nullptr, IDC_ARROW)));
+    }
     if (engine == nullptr || environmentFlag(tideglass::testing::kFailViewVariable)) {
         line.flag("failed", true).write();
         return nullptr;
