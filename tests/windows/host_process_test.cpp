@@ -24,8 +24,8 @@ constexpr UINT kWmDestroy = WM_DESTROY;
 // One run of the host with a log of its own.
 class HostRun {
 public:
-    explicit HostRun(const std::wstring& arguments = L"")
-        : process_(arguments)
+    explicit HostRun(const std::wstring& arguments = L"", HostProcess::Start start = HostProcess::Start::normally)
+        : process_(arguments, start)
     {
         REQUIRE(process_.started());
     }
@@ -35,8 +35,12 @@ public:
     // Waits until an entry with that op (passing the filter) is in the log.
     void waitFor(const std::string& op, const std::function<bool(const LogEntry&)>& filter = {})
     {
-        const bool found = pumpMessagesUntil([&] { return findEntry(log_.entries(), op, 0, filter) >= 0; },
-                                             kStartTimeoutMs);
+        const bool found = pumpMessagesUntil(
+            [&] {
+                process_.continueDebugEvents();
+                return findEntry(log_.entries(), op, 0, filter) >= 0;
+            },
+            kStartTimeoutMs);
         if (!found) {
             reportFailure(__FILE__, __LINE__, "no \"" + op + "\" in the log; standard error: " + process_.standardError());
             throw CaseAborted{};
@@ -175,6 +179,35 @@ void startsUpAndShutsDownInOrder()
         resized = i;
     REQUIRE(resized >= 0);
     CHECK_EQ(log[resized].json("view"), log[resized].json("parentClient"));
+}
+
+void aConsoleOpensOnlyUnderADebuggerWithoutOne()
+{
+    struct Row {
+        const char* label;
+        bool parentHasConsole;
+        HostProcess::Start start;
+        int consolesOpened;
+    };
+    // The rows that need this program's console come first: it is given up on the way.
+    const Row rows[] = {
+        {"attached to the parent's console", true, HostProcess::Start::normally, 0},
+        {"attached to the parent's console, under a debugger", true, HostProcess::Start::underThisDebugger, 0},
+        {"no console", false, HostProcess::Start::normally, 0},
+        {"no console, under a debugger", false, HostProcess::Start::underThisDebugger, 1},
+    };
+    for (const Row& row : rows) {
+        CaseContext context(row.label);
+        if (!row.parentHasConsole)
+            FreeConsole();
+        else
+            REQUIRE(GetConsoleWindow() != nullptr || AllocConsole() || GetLastError() == ERROR_ACCESS_DENIED);
+        HostRun run(L"", row.start);
+        run.waitFor("windowShown");
+        CHECK_EQ(run.close(), 0ul);
+        // The engine's streams are re-synchronised only after the host opened its own console.
+        CHECK_EQ(countEntries(run.entries(), "resyncOutputStreams"), row.consolesOpened);
+    }
 }
 
 void argumentsReachTheAppModule()
@@ -364,6 +397,8 @@ int main(int argc, char** argv)
     return runTestCases(argc, argv,
                         {
                             {"starts_up_and_shuts_down_in_order", startsUpAndShutsDownInOrder},
+                            {"a_console_opens_only_under_a_debugger_without_one",
+                             aConsoleOpensOnlyUnderADebuggerWithoutOne},
                             {"arguments_reach_the_app_module", argumentsReachTheAppModule},
                             {"window_geometry_follows_the_monitor_dpi", windowGeometryFollowsTheMonitorDpi},
                             {"first_frame_before_the_callback_still_shows_the_window",

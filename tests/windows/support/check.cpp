@@ -1,8 +1,9 @@
 #include "check.h"
 
-#include <cstdio>
 #include <cstring>
 #include <exception>
+
+#include <windows.h>
 
 namespace tideglass::testing {
 namespace {
@@ -10,11 +11,21 @@ namespace {
 int failuresInCase = 0;
 std::string currentContext;
 
+// Reports go to the standard output the program started with, through a
+// handle of its own, so they survive a case that reopens the standard streams.
+HANDLE reportOutput = INVALID_HANDLE_VALUE;
+
+void report(const std::string& line)
+{
+    const std::string text = line + "\n";
+    DWORD written = 0;
+    WriteFile(reportOutput, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
 bool runCase(const TestCase& testCase)
 {
     failuresInCase = 0;
-    std::printf("RUN  %s\n", testCase.name);
-    std::fflush(stdout);
+    report(std::string("RUN  ") + testCase.name);
     try {
         testCase.run();
     } catch (const CaseAborted&) {
@@ -22,8 +33,7 @@ bool runCase(const TestCase& testCase)
     } catch (const std::exception& error) {
         reportFailure(testCase.name, 0, std::string("exception: ") + error.what());
     }
-    std::printf("%s %s\n", failuresInCase == 0 ? "PASS" : "FAIL", testCase.name);
-    std::fflush(stdout);
+    report(std::string(failuresInCase == 0 ? "PASS " : "FAIL ") + testCase.name);
     return failuresInCase == 0;
 }
 
@@ -32,8 +42,7 @@ bool runCase(const TestCase& testCase)
 void reportFailure(const char* file, int line, const std::string& message)
 {
     ++failuresInCase;
-    std::printf("  %s:%d: %s\n", file, line, message.c_str());
-    std::fflush(stdout);
+    report(std::string("  ") + file + ":" + std::to_string(line) + ": " + message);
 }
 
 CaseContext::CaseContext(std::string label)
@@ -54,6 +63,8 @@ std::string CaseContext::current()
 
 int runTestCases(int argc, char** argv, std::initializer_list<TestCase> cases)
 {
+    DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE), GetCurrentProcess(), &reportOutput, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
     const char* only = argc > 1 ? argv[1] : nullptr;
     int failed = 0;
     int ran = 0;
@@ -65,7 +76,7 @@ int runTestCases(int argc, char** argv, std::initializer_list<TestCase> cases)
             ++failed;
     }
     if (ran == 0) {
-        std::printf("no test case named %s\n", only ? only : "");
+        report(std::string("no test case named ") + (only ? only : ""));
         return 2;
     }
     return failed == 0 ? 0 : 1;

@@ -13,7 +13,7 @@ std::wstring hostExecutablePath()
 
 } // namespace
 
-HostProcess::HostProcess(const std::wstring& arguments)
+HostProcess::HostProcess(const std::wstring& arguments, Start start)
 {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE errorWrite = nullptr;
@@ -29,9 +29,13 @@ HostProcess::HostProcess(const std::wstring& arguments)
     startup.hStdError = errorWrite;
 
     std::wstring commandLine = L"\"" + hostExecutablePath() + L"\"" + arguments;
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process_))
+    debugging_ = start == Start::underThisDebugger;
+    const DWORD flags = debugging_ ? DEBUG_ONLY_THIS_PROCESS : 0;
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,
+                        &process_)) {
         process_ = {};
+        debugging_ = false;
+    }
     CloseHandle(errorWrite); // the child holds the only write end now
 }
 
@@ -51,7 +55,43 @@ HostProcess::~HostProcess()
 
 bool HostProcess::waitForExit(DWORD timeoutMs)
 {
-    return process_.hProcess != nullptr && WaitForSingleObject(process_.hProcess, timeoutMs) == WAIT_OBJECT_0;
+    if (process_.hProcess == nullptr)
+        return false;
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (debugging_ && GetTickCount64() < deadline)
+        continueDebugEvents(50);
+    const ULONGLONG now = GetTickCount64();
+    const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+    return WaitForSingleObject(process_.hProcess, left) == WAIT_OBJECT_0;
+}
+
+void HostProcess::continueDebugEvents(DWORD timeoutMs)
+{
+    DEBUG_EVENT event;
+    while (debugging_ && WaitForDebugEvent(&event, timeoutMs)) {
+        timeoutMs = 0;
+        DWORD status = DBG_CONTINUE;
+        switch (event.dwDebugEventCode) {
+        case CREATE_PROCESS_DEBUG_EVENT:
+            if (event.u.CreateProcessInfo.hFile != nullptr)
+                CloseHandle(event.u.CreateProcessInfo.hFile);
+            break;
+        case LOAD_DLL_DEBUG_EVENT:
+            if (event.u.LoadDll.hFile != nullptr)
+                CloseHandle(event.u.LoadDll.hFile);
+            break;
+        case EXCEPTION_DEBUG_EVENT: // the initial breakpoint is ours; anything else is the process's own
+            if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
+                status = DBG_EXCEPTION_NOT_HANDLED;
+            break;
+        case EXIT_PROCESS_DEBUG_EVENT:
+            debugging_ = false;
+            break;
+        default:
+            break;
+        }
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+    }
 }
 
 DWORD HostProcess::exitCode() const

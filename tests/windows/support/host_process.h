@@ -11,8 +11,10 @@ namespace tideglass::testing {
 // its standard error going to a pipe. Killed if still running at the end.
 class HostProcess {
 public:
+    enum class Start { normally, underThisDebugger };
+
     // `arguments` is appended to the quoted program path, as typed.
-    explicit HostProcess(const std::wstring& arguments);
+    explicit HostProcess(const std::wstring& arguments, Start start = Start::normally);
     ~HostProcess();
     HostProcess(const HostProcess&) = delete;
     HostProcess& operator=(const HostProcess&) = delete;
@@ -25,8 +27,13 @@ public:
     // the pipe's end: a helper process that Wine starts may inherit it.
     std::string standardError();
 
+    // A process started under this debugger stops at each debug event until
+    // it is continued; call this while waiting for it. Does nothing otherwise.
+    void continueDebugEvents(DWORD timeoutMs = 0);
+
 private:
     PROCESS_INFORMATION process_{};
+    bool debugging_ = false;
     HANDLE errorRead_ = nullptr;
     std::string error_;
 };
