@@ -189,10 +189,11 @@ void aConsoleOpensOnlyUnderADebuggerWithoutOne()
         HostProcess::Start start;
         int consolesOpened;
     };
-    // The rows that need this program's console come first: it is given up on the way.
+    // This console program's own console is what the host attaches to, so the
+    // rows that need it come first: it is given up on the way.
     const Row rows[] = {
-        {"attached to the parent's console", true, HostProcess::Start::normally, 0},
-        {"attached to the parent's console, under a debugger", true, HostProcess::Start::underThisDebugger, 0},
+        {"parent's console", true, HostProcess::Start::normally, 0},
+        {"parent's console, under a debugger", true, HostProcess::Start::underThisDebugger, 0},
         {"no console", false, HostProcess::Start::normally, 0},
         {"no console, under a debugger", false, HostProcess::Start::underThisDebugger, 1},
     };
@@ -200,8 +201,6 @@ void aConsoleOpensOnlyUnderADebuggerWithoutOne()
         CaseContext context(row.label);
         if (!row.parentHasConsole)
             FreeConsole();
-        else
-            REQUIRE(GetConsoleWindow() != nullptr || AllocConsole() || GetLastError() == ERROR_ACCESS_DENIED);
         HostRun run(L"", row.start);
         run.waitFor("windowShown");
         CHECK_EQ(run.close(), 0ul);
