@@ -1,0 +1,26 @@
+// The application module's entry: the engine calls it with its view once the
+// native plug-ins are registered.
+
+#include "engine/app_module.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <clocale>
+
+Q_IMPORT_QML_PLUGIN(TideglassPlugin)
+
+extern "C" Q_DECL_EXPORT int tideglassAppMain(void* view, int, const char* const*)
+{
+    // The module reads no arguments, settings or files.
+    auto* quickView = static_cast<QQuickView*>(view);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    std::setlocale(LC_NUMERIC, "C"); // the video player parses numbers the C way
+    quickView->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    quickView->setColor(QColor(0x05, 0x08, 0x16));
+    quickView->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tideglass/qml/Main.qml")));
+    return quickView->status() == QQuickView::Ready ? 0 : 1;
+}

@@ -1,0 +1,54 @@
+#include "home_screen_state.h"
+
+#include "pending_task.h"
+#include "records_qml.h"
+#include "site/clipvale_repository.h"
+
+namespace tideglass::ui {
+
+HomeScreenState::HomeScreenState(QObject* parent) : QObject(parent) {}
+
+QVariant HomeScreenState::selectedCategory() const
+{
+    return selectedCategory_ ? QVariant::fromValue(*selectedCategory_) : QVariant();
+}
+
+QString HomeScreenState::markedSlug() const
+{
+    return !showingDownloaded_ && selectedCategory_ ? selectedCategory_->slug() : QString();
+}
+
+void HomeScreenState::onFirstShown()
+{
+    if (categories_)
+        return; // fetched once for the whole run: no refresh, no retry
+    categories_ = followTask(
+        repository_.repository().fetchMainCategories(),
+        [](const QList<Category>& categories) { return QVariant(toVariantList(categories)); }, this);
+    emit categoriesChanged();
+}
+
+void HomeScreenState::onCategorySelected(const QVariant& category)
+{
+    if (category.canConvert<Category>() && !category.isNull())
+        selectedCategory_ = category.value<Category>();
+    else
+        selectedCategory_.reset();
+    showingDownloaded_ = false;
+    emit changed();
+}
+
+void HomeScreenState::onShowDownloaded()
+{
+    showingDownloaded_ = true;
+    searchQuery_.clear();
+    emit changed();
+}
+
+void HomeScreenState::onSearchChanged(const QString& text)
+{
+    searchQuery_ = text;
+    emit changed();
+}
+
+} // namespace tideglass::ui

@@ -1,0 +1,45 @@
+#include "message_host.h"
+
+namespace tideglass::ui {
+
+MessageHost::MessageHost(QObject* parent) : QObject(parent)
+{
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &MessageHost::dismiss);
+}
+
+void MessageHost::show(const QString& text, bool failure, int durationMs)
+{
+    queue_.push_back({text, failure, durationMs});
+    if (!current_)
+        showNext();
+}
+
+void MessageHost::dismiss()
+{
+    timer_.stop();
+    current_.reset();
+    showNext();
+    if (!current_)
+        emit currentChanged();
+}
+
+void MessageHost::showNext()
+{
+    if (queue_.empty())
+        return;
+    current_ = queue_.front();
+    queue_.pop_front();
+    timer_.start(current_->durationMs);
+    emit currentChanged();
+}
+
+QPointer<MessageHost> MessageHost::of(const QObject* object)
+{
+    QQmlEngine* engine = qmlEngine(object);
+    if (!engine)
+        return nullptr;
+    return engine->singletonInstance<MessageHost*>(qmlTypeId("Tideglass", 1, 0, "MessageHost"));
+}
+
+} // namespace tideglass::ui

@@ -1,0 +1,43 @@
+#pragma once
+// The result of an asynchronous operation as a screen holds it: waiting,
+// failed with its display text, or done with its data. A screen replaces the
+// object to start over; the completion of a replaced (or deleted) one is
+// ignored.
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace tideglass::ui {
+
+class PendingResult : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the state objects")
+    Q_PROPERTY(Status status READ status NOTIFY changed)
+    Q_PROPERTY(QString failureText READ failureText NOTIFY changed)
+    Q_PROPERTY(QVariant data READ data NOTIFY changed)
+
+public:
+    enum Status { Waiting, Failed, Done };
+    Q_ENUM(Status)
+
+    explicit PendingResult(QObject* parent = nullptr) : QObject(parent) {}
+
+    Status status() const { return status_; }
+    QString failureText() const { return failureText_; }
+    QVariant data() const { return data_; }
+
+    void finish(QVariant data);
+    void fail(QString failureText);
+
+signals:
+    void changed();
+
+private:
+    Status status_ = Waiting;
+    QString failureText_;
+    QVariant data_;
+};
+
+} // namespace tideglass::ui

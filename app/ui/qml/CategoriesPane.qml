@@ -1,0 +1,107 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tideglass
+
+// The side pane: "Categories", the Downloaded button, "All wallpapers" and the
+// list of the site's categories with the selection marks.
+Rectangle {
+    id: pane
+
+    required property HomeScreenState home
+    readonly property PendingResult categories: home.categories
+
+    gradient: Gradient {
+        GradientStop { position: 0; color: Theme.sidePaneTop }
+        GradientStop { position: 1; color: Theme.sidePaneBottom }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 0
+
+        Label {
+            text: "Categories"
+            font.pixelSize: 20
+            font.bold: true
+            Layout.bottomMargin: 12
+        }
+        PillButton {
+            objectName: "downloadedButton"
+            kind: PillButton.Tonal
+            iconName: "download_done"
+            text: "Downloaded"
+            onClicked: pane.home.onShowDownloaded()
+        }
+        Item { Layout.preferredHeight: 8 }
+        PillButton {
+            objectName: "allWallpapersButton"
+            kind: PillButton.Text
+            iconName: pane.home.allWallpapersMarked ? "check_circle" : "radio_button_unchecked"
+            text: "All wallpapers"
+            onClicked: pane.home.onCategorySelected(null)
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            Layout.topMargin: 4
+            color: ColorScheme.outline_variant
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: !pane.categories || pane.categories.status === PendingResult.Waiting
+            }
+            FailureText {
+                objectName: "categoriesFailure"
+                visible: pane.categories && pane.categories.status === PendingResult.Failed
+                heading: "Failed to load categories."
+                failure: pane.categories ? pane.categories.failureText : ""
+            }
+            Label {
+                objectName: "noCategories"
+                anchors.centerIn: parent
+                visible: pane.categories && pane.categories.status === PendingResult.Done
+                         && (!pane.categories.data || pane.categories.data.length === 0)
+                text: "No categories found"
+            }
+            ListView {
+                id: list
+                objectName: "categoryList"
+                anchors.fill: parent
+                anchors.topMargin: 4
+                clip: true
+                spacing: 2
+                visible: pane.categories && pane.categories.status === PendingResult.Done
+                model: visible ? pane.categories.data : []
+                delegate: ItemDelegate {
+                    id: row
+                    required property var modelData
+                    readonly property bool marked: pane.home.markedSlug === modelData.slug
+                    width: ListView.view.width
+                    height: 40
+                    padding: 8
+                    contentItem: RowLayout {
+                        spacing: 12
+                        AppIcon {
+                            name: row.marked ? "check_circle" : "radio_button_unchecked"
+                            size: 18
+                            color: row.marked ? ColorScheme.primary : Theme.mutedIcon
+                        }
+                        Label {
+                            text: row.modelData.name
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                        }
+                    }
+                    onClicked: pane.home.onCategorySelected(modelData)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tideglass
+
+// The root page: app bar with the About action, the categories side pane and
+// the main pane (wallpapers or downloaded files).
+Page {
+    id: home
+    objectName: "homeScreen"
+
+    property alias state: homeState
+
+    background: null
+    HomeScreenState { id: homeState }
+    Component.onCompleted: homeState.onFirstShown()
+
+    header: AppBar {
+        title: "Orvik: 4k - wallpaper"
+        IconButton {
+            objectName: "aboutButton"
+            iconName: "info_outline"
+            toolTipText: "About"
+            onClicked: home.StackView.view.push(Qt.resolvedUrl("AboutScreen.qml"))
+        }
+        Item { width: 6; height: 1 }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        CategoriesPane {
+            Layout.preferredWidth: 260
+            Layout.fillHeight: true
+            home: homeState
+        }
+        Rectangle {
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            color: ColorScheme.outline_variant
+        }
+        // A switch of the main pane makes a new pane; a re-render keeps it.
+        Loader {
+            objectName: "mainPane"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: homeState.showingDownloaded ? downloadedPane : wallpapersPane
+        }
+    }
+
+    Component {
+        id: wallpapersPane
+        Label {
+            objectName: "wallpapersPlaceholder"
+            text: homeState.searchQuery.trim() !== "" ? "Search: \"" + homeState.searchQuery + "\""
+                : homeState.selectedSlug !== "" ? homeState.selectedCategory.name : "All wallpapers"
+            font.pixelSize: 26
+            font.weight: Font.ExtraBold
+            padding: 16
+        }
+    }
+    Component {
+        id: downloadedPane
+        Label {
+            objectName: "downloadedPlaceholder"
+            text: "Downloaded"
+            font.pixelSize: 26
+            font.weight: Font.ExtraBold
+            padding: 16
+        }
+    }
+}

@@ -1,0 +1,27 @@
+#ifndef TIDEGLASS_ENGINE_APP_MODULE_H
+#define TIDEGLASS_ENGINE_APP_MODULE_H
+
+/*
+ * The contract between the engine and the application module it loads: the
+ * module is a shared library exporting one entry point with C linkage, under
+ * the project's entry-point name or, when that is empty, this default name.
+ * The engine calls it once, from its event loop, after the host has
+ * registered the native plug-ins.
+ */
+
+#define TIDEGLASS_APP_DEFAULT_ENTRY "tideglassAppMain"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* view: the engine's view to fill (a QQuickView in the Qt engine).
+ * arguments: the project's entry-point arguments, UTF-8, null when count is 0.
+ * Returns 0 when the module started its user interface. */
+typedef int (*TideglassAppEntry)(void* view, int argumentCount, const char* const* arguments);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

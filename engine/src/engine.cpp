@@ -1,0 +1,213 @@
+// The embedding interface over Qt Quick: an engine is a QQuickView that runs
+// the application module's entry; its frames are Qt Quick's scene graph
+// frames, always drawn with OpenGL (the video output renders into it).
+
+#define TIDEGLASS_ENGINE_IMPLEMENTATION
+#include "engine.h"
+
+#include "engine/app_module.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
+
+#include <iostream>
+
+namespace {
+
+// The engine creates the application object on first use; a host that made
+// one itself keeps it.
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "tideglass";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+}
+
+// Relative paths are taken from the executable's folder, whatever the
+// working directory is.
+QString resolvedPath(const wchar_t* path)
+{
+    const QString text = path ? QString::fromWCharArray(path) : QString();
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QDir::fromNativeSeparators(text));
+}
+
+void runNextFrameCallback(TideglassEngine* engine)
+{
+    const TideglassNextFrameCallback callback = std::exchange(engine->nextFrameCallback, nullptr);
+    if (callback)
+        callback(engine->nextFrameContext);
+}
+
+// The callback runs after the next presented frame. A window that is not
+// shown yet presents nothing, so for it the frame counts as ready once the
+// module has put its content into the view: the host shows the window then,
+// and Qt presents that content as its first frame.
+void armNextFrameCallback(TideglassEngine* engine)
+{
+    QQuickView* view = engine->view;
+    if (!view)
+        return;
+    const auto once = Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection);
+    if (view->isExposed()) {
+        QObject::connect(view, &QQuickWindow::frameSwapped, view, [engine] { runNextFrameCallback(engine); }, once);
+    } else if (view->rootObject()) {
+        QTimer::singleShot(0, view, [engine] { runNextFrameCallback(engine); });
+    } else {
+        QObject::connect(view, &QQuickView::statusChanged, view, [engine] { armNextFrameCallback(engine); }, once);
+    }
+}
+
+bool loadAppModule(TideglassEngine* engine)
+{
+    engine->appModule.setFileName(engine->appModulePath);
+    if (!engine->appModule.load()) {
+        qWarning().noquote() << "Cannot load the application module:" << engine->appModule.errorString();
+        return false;
+    }
+    const QByteArray entryName =
+        engine->entrypointName.isEmpty() ? QByteArray(TIDEGLASS_APP_DEFAULT_ENTRY) : engine->entrypointName;
+    if (!engine->appModule.resolve(entryName.constData())) {
+        qWarning().noquote() << "The application module has no entry" << entryName;
+        return false;
+    }
+    return true;
+}
+
+// The module's entry runs from the event loop, after the host has registered
+// its plug-ins.
+void scheduleAppEntry(TideglassEngine* engine)
+{
+    QTimer::singleShot(0, engine->view, [engine] {
+        const auto entry = reinterpret_cast<TideglassAppEntry>(engine->appModule.resolve(
+            engine->entrypointName.isEmpty() ? TIDEGLASS_APP_DEFAULT_ENTRY : engine->entrypointName.constData()));
+        std::vector<const char*> arguments;
+        for (const QByteArray& argument : engine->arguments)
+            arguments.push_back(argument.constData());
+        if (entry(engine->view, int(arguments.size()), arguments.empty() ? nullptr : arguments.data()) != 0)
+            qWarning() << "The application module did not start";
+    });
+}
+
+} // namespace
+
+extern "C" {
+
+TideglassEngineRef tideglassEngineCreate(const TideglassEngineProperties* properties)
+{
+    if (!properties)
+        return nullptr;
+    ensureApplication();
+    // Before any window exists: the video output draws with OpenGL.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    auto engine = std::make_unique<TideglassEngine>();
+    engine->appModulePath = resolvedPath(properties->appModulePath);
+    engine->entrypointName = properties->entrypointName ? QByteArray(properties->entrypointName) : QByteArray();
+    for (int i = 0; i < properties->entrypointArgumentCount; ++i)
+        engine->arguments.append(QByteArray(properties->entrypointArguments[i]));
+    return engine.release();
+}
+
+TideglassViewControllerRef tideglassViewControllerCreate(int width, int height, TideglassEngineRef engine)
+{
+    std::unique_ptr<TideglassEngine> owned(engine); // taken over whatever happens
+    if (!owned || !loadAppModule(owned.get()))
+        return nullptr;
+    auto controller = std::make_unique<TideglassViewController>();
+    controller->window = std::make_unique<QQuickView>();
+    controller->window->setResizeMode(QQuickView::SizeRootObjectToView);
+    controller->window->resize(width, height);
+#ifdef Q_OS_WIN
+    // The host re-parents the view's window into its own top-level window.
+    controller->window->setFlags(Qt::FramelessWindowHint);
+#endif
+    controller->view.window = controller->window.get();
+    owned->view = controller->window.get();
+    controller->engine = std::move(owned);
+    scheduleAppEntry(controller->engine.get());
+    return controller.release();
+}
+
+void tideglassViewControllerDestroy(TideglassViewControllerRef controller)
+{
+    if (!controller)
+        return;
+    controller->engine->view = nullptr;
+    controller->window.reset(); // the QML scene goes before the module's code is unloaded
+    delete controller;
+}
+
+TideglassViewRef tideglassViewControllerGetView(TideglassViewControllerRef controller)
+{
+    return controller ? &controller->view : nullptr;
+}
+
+void* tideglassViewGetNativeWindow(TideglassViewRef view)
+{
+    if (!view)
+        return nullptr;
+#ifdef Q_OS_WIN
+    return reinterpret_cast<void*>(view->window->winId());
+#else
+    // Elsewhere the view's own window is the top-level window the host shows.
+    return view->window;
+#endif
+}
+
+int tideglassViewControllerHandleTopLevelWindowMessage(TideglassViewControllerRef, void*, uint32_t, uintptr_t,
+                                                       intptr_t, intptr_t*)
+{
+    return 0; // Qt handles its own window's messages; the host's stay the host's
+}
+
+void tideglassViewControllerForceRedraw(TideglassViewControllerRef controller)
+{
+    if (controller && controller->window)
+        controller->window->update();
+}
+
+void tideglassEngineSetNextFrameCallback(TideglassEngineRef engine, TideglassNextFrameCallback callback, void* context)
+{
+    if (!engine)
+        return;
+    engine->nextFrameCallback = callback;
+    engine->nextFrameContext = context;
+    armNextFrameCallback(engine);
+}
+
+void tideglassEngineReloadSystemFonts(TideglassEngineRef)
+{
+    // Qt reads the system's fonts through fontconfig (or DirectWrite), which
+    // notices new fonts by itself.
+}
+
+TideglassPluginRegistrarRef tideglassEngineGetPluginRegistrar(TideglassEngineRef engine, const char* pluginName)
+{
+    if (!engine || !pluginName)
+        return nullptr;
+    auto& registrar = engine->registrars[pluginName];
+    if (!registrar)
+        registrar = std::make_unique<TideglassPluginRegistrar>(TideglassPluginRegistrar{engine, pluginName});
+    return registrar.get();
+}
+
+unsigned tideglassMonitorDpi(void* monitor)
+{
+    ensureApplication();
+    const QScreen* screen = monitor ? static_cast<QScreen*>(monitor) : QGuiApplication::primaryScreen();
+    return screen ? unsigned(96 * screen->devicePixelRatio()) : 96;
+}
+
+void tideglassResyncOutputStreams(void)
+{
+    std::ios::sync_with_stdio(true);
+}
+
+} // extern "C"

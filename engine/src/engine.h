@@ -1,0 +1,39 @@
+#pragma once
+// The engine's objects behind the opaque handles of the embedding interface.
+
+#include "engine/embedder.h"
+
+#include <QByteArrayList>
+#include <QLibrary>
+#include <QQuickView>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <string>
+
+struct TideglassPluginRegistrar {
+    TideglassEngine* engine;
+    std::string pluginName;
+};
+
+struct TideglassEngine {
+    QString appModulePath; // absolute
+    QByteArray entrypointName;
+    QByteArrayList arguments;
+    QLibrary appModule;
+    QQuickView* view = nullptr; // owned by the view controller
+    std::map<std::string, std::unique_ptr<TideglassPluginRegistrar>> registrars;
+    TideglassNextFrameCallback nextFrameCallback = nullptr;
+    void* nextFrameContext = nullptr;
+};
+
+struct TideglassView {
+    QQuickView* window;
+};
+
+struct TideglassViewController {
+    std::unique_ptr<TideglassEngine> engine;
+    std::unique_ptr<QQuickView> window;
+    TideglassView view{nullptr};
+};

@@ -1,0 +1,106 @@
+// The Linux host: the same start, run and stop as the Windows host, over the
+// engine's embedding interface. Here the view's own window is the top-level
+// window, so the host titles, shows and watches that window.
+
+#include "engine/embedder.h"
+#include "engine/plugin_registration.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char windowTitle[] = "Orvik: 4k - wallpaper";
+constexpr int windowWidth = 1280;
+constexpr int windowHeight = 720;
+
+struct EngineProject {
+    std::wstring assetsPath = L"data/assets";
+    std::wstring icuDataPath = L"data/icudtl.dat";
+    std::wstring appModulePath = L"data/app.so";
+    std::string entrypointName;
+    std::vector<std::string> entrypointArguments;
+};
+
+TideglassEngineRef createEngine(const EngineProject& project)
+{
+    std::vector<const char*> arguments;
+    for (const std::string& argument : project.entrypointArguments)
+        arguments.push_back(argument.c_str());
+    const TideglassEngineProperties properties{
+        project.assetsPath.c_str(),  project.icuDataPath.c_str(),
+        project.appModulePath.c_str(), project.entrypointName.c_str(),
+        int(arguments.size()),       arguments.empty() ? nullptr : arguments.data(),
+        0,                           0,
+    };
+    return tideglassEngineCreate(&properties);
+}
+
+void registerNativePlugins(TideglassEngineRef engine)
+{
+    tideglassVideoLibsPluginRegister(tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_VIDEO_LIBS_PLUGIN_NAME));
+    tideglassVideoOutputPluginRegister(tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_VIDEO_OUTPUT_PLUGIN_NAME));
+    tideglassSystemVolumePluginRegister(
+        tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_SYSTEM_VOLUME_PLUGIN_NAME));
+}
+
+void showWindow(void* window)
+{
+    static_cast<QWindow*>(window)->show();
+}
+
+// Runs an action once the user has closed the window.
+class CloseWatcher : public QObject {
+public:
+    explicit CloseWatcher(std::function<void()> onClosed) : onClosed_(std::move(onClosed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            QTimer::singleShot(0, this, onClosed_); // not from inside the window's own event
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onClosed_;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    EngineProject project;
+    project.entrypointArguments.assign(argv + 1, argv + argc);
+
+    const TideglassEngineRef engine = createEngine(project);
+    TideglassViewControllerRef controller = tideglassViewControllerCreate(windowWidth, windowHeight, engine);
+    if (!controller) {
+        std::cerr << "Failed to create view controller." << std::endl;
+        return 1;
+    }
+    registerNativePlugins(engine);
+
+    auto* window = static_cast<QQuickWindow*>(tideglassViewGetNativeWindow(tideglassViewControllerGetView(controller)));
+    window->setTitle(QString::fromUtf8(windowTitle));
+    window->resize(windowWidth, windowHeight);
+    tideglassEngineSetNextFrameCallback(engine, showWindow, window);
+    tideglassViewControllerForceRedraw(controller);
+
+    // Closing the window releases the view controller, and with it the view
+    // and the engine, before the loop ends.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    CloseWatcher closeWatcher([&controller] {
+        tideglassViewControllerDestroy(std::exchange(controller, nullptr));
+        QCoreApplication::quit();
+    });
+    window->installEventFilter(&closeWatcher);
+    QGuiApplication::exec();
+    return 0;
+}
