@@ -1,0 +1,146 @@
+// The Linux host as a real process under Xvfb: its window, its arguments
+// reaching the module's entry, its exit codes.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+// The top-level X window with the title, or 0.
+Window findWindow(Display* display, Window root, const QByteArray& title)
+{
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (title == name)
+                found = children[i];
+            XFree(name);
+        }
+        if (!found)
+            found = findWindow(display, children[i], title);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// What a window manager sends when the user closes a window.
+void sendDeleteWindow(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// The host with its libraries in a folder of its own, and a chosen module.
+class InstalledHost {
+public:
+    explicit InstalledHost(bool withModule)
+    {
+        const QDir bin(TIDEGLASS_BIN_DIR);
+        for (const QString& file : bin.entryList({"tideglass", "*.so"}, QDir::Files))
+            QFile::copy(bin.filePath(file), folder_.filePath(file));
+        QFile::setPermissions(folder_.filePath("tideglass"), QFile::permissions(bin.filePath("tideglass")));
+        QDir(folder_.path()).mkdir("data");
+        if (withModule)
+            QFile::copy(TIDEGLASS_TEST_APP_MODULE, folder_.filePath("data/app.so"));
+    }
+
+    QString executable() const { return folder_.filePath("tideglass"); }
+    QString logPath() const { return folder_.filePath("entry.log"); }
+
+private:
+    QTemporaryDir folder_;
+};
+
+} // namespace
+
+class LinuxHostTest : public QObject {
+    Q_OBJECT
+
+    Display* display_ = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        display_ = XOpenDisplay(nullptr);
+        if (!display_)
+            QSKIP("needs an X server (DISPLAY)");
+    }
+
+    void cleanupTestCase()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+
+    void runsTheModuleAndEndsWithZeroWhenClosed()
+    {
+        const InstalledHost host(true);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TIDEGLASS_TEST_APP_LOG", host.logPath());
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(QDir::tempPath()); // the data folder is found beside the executable
+        process.start(host.executable(), {"one", "two words", "", "caf\u00e9"});
+
+        Window window = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display_, DefaultRootWindow(display_), "Orvik: 4k - wallpaper")) != 0,
+                                 20000);
+        XWindowAttributes attributes{};
+        QTRY_VERIFY_WITH_TIMEOUT(XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable,
+                                 20000);
+        QCOMPARE(attributes.width, 1280);
+        QCOMPARE(attributes.height, 720);
+
+        sendDeleteWindow(display_, window);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+
+        QFile log(host.logPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(log.readAll()), QString::fromUtf8("visible at entry: no\n"
+                                                                     "argument count: 4\n"
+                                                                     "argument: [one]\n"
+                                                                     "argument: [two words]\n"
+                                                                     "argument: []\n"
+                                                                     "argument: [caf\u00e9]\n"));
+    }
+
+    void withoutTheModuleFailsWithExitCodeOne()
+    {
+        const InstalledHost host(false);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        process.setProcessEnvironment(environment);
+        process.start(host.executable(), QStringList{});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(process.readAllStandardError().contains("Failed to create view controller.\n"));
+        QCOMPARE(findWindow(display_, DefaultRootWindow(display_), "Orvik: 4k - wallpaper"), Window(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(LinuxHostTest)
+#include "tst_linux_host.moc"
