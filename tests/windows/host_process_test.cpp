@@ -215,10 +215,10 @@ void argumentsReachTheAppModule()
         const char* label;
         std::wstring commandLineTail;
         int count;
-        std::string json; // the list as the module receives it
+        std::string json; // the list as the engine and the module receive it
     };
     const Row rows[] = {
-        {"none", L"", 0, "[]"},
+        {"none", L"", 0, "null"},
         {"quoted argument with a space", L" one \"two words\"", 2, R"(["one","two words"])"},
         {"empty argument keeps its place", L" first \"\" last", 3, R"(["first","","last"])"},
         {"non-ASCII text", L" h\u00e9llo \u65e5\u672c \U0001F30A", 3, "[\"h\u00e9llo\",\"\u65e5\u672c\",\"\U0001F30A\"]"},
@@ -234,8 +234,7 @@ void argumentsReachTheAppModule()
         const LogEntries log = run.entries();
         const LogEntry& engine = log[findEntry(log, "engineCreate")];
         CHECK_EQ(engine.number("argumentCount"), static_cast<long long>(row.count));
-        // No array at all when there are no arguments.
-        CHECK_EQ(engine.json("arguments"), row.count == 0 ? std::string("null") : row.json);
+        CHECK_EQ(engine.json("arguments"), row.json); // no array at all when there are none
         const LogEntry& app = log[findEntry(log, "appEntry")];
         CHECK_EQ(app.json("arguments"), row.json);
     }

@@ -19,8 +19,4 @@ constexpr const wchar_t* kHandleMessageVariable = L"TIDEGLASS_TEST_ENGINE_HANDLE
 // The result the engine gives for a message it handles.
 constexpr std::intptr_t kHandledMessageResult = 0x5151;
 
-// The test application module's entry, taken when the entry point name is empty.
-constexpr const char* kDefaultEntrypoint = "tideglassTestAppMain";
-using AppEntrypoint = void (*)(int argumentCount, const char* const* arguments);
-
 } // namespace tideglass::testing

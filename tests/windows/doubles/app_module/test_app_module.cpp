@@ -1,12 +1,20 @@
-// Stands in for the application module (data\app.so): records the arguments
-// that the engine hands to its entry.
+// Stands in for the application module (data\app.so): records what the
+// engine hands to its entry.
 
 #include "json_log_line.h"
 
-extern "C" __declspec(dllexport) void tideglassTestAppMain(int argumentCount, const char* const* arguments)
+#include <engine/app_module.h>
+
+#include <type_traits>
+
+extern "C" __declspec(dllexport) int tideglassAppMain(void* view, int argumentCount, const char* const* arguments)
 {
     tideglass::testing::JsonLogLine("appEntry")
+        .handle("view", view)
         .number("argumentCount", argumentCount)
         .strings("arguments", arguments, argumentCount)
         .write();
+    return 0;
 }
+
+static_assert(std::is_same_v<decltype(&tideglassAppMain), TideglassAppEntry>);

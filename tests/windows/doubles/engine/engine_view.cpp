@@ -1,4 +1,6 @@
 #include "engine_objects.h"
+
+#include <engine/app_module.h>
 #include "json_log_line.h"
 #include "test_engine_protocol.h"
 
@@ -28,11 +30,12 @@ void logResize(HWND window)
     JsonLogLine("viewResized").rect("view", viewRectInParent(window)).rect("parentClient", parentClient).write();
 }
 
-void runEntrypoint(TideglassEngine& engine)
+void runEntrypoint(TideglassView& view)
 {
-    const std::string name = engine.entrypointName.empty() ? kDefaultEntrypoint : engine.entrypointName;
-    const auto entry = reinterpret_cast<AppEntrypoint>(
-        reinterpret_cast<void*>(GetProcAddress(engine.appModule, name.c_str())));
+    const TideglassEngine& engine = *view.engine;
+    const std::string name = engine.entrypointName.empty() ? TIDEGLASS_APP_DEFAULT_ENTRY : engine.entrypointName;
+    const auto entry =
+        reinterpret_cast<TideglassAppEntry>(reinterpret_cast<void*>(GetProcAddress(engine.appModule, name.c_str())));
     if (entry == nullptr) {
         JsonLogLine("entrypointMissing").text("name", name).write();
         return;
@@ -40,9 +43,9 @@ void runEntrypoint(TideglassEngine& engine)
     std::vector<const char*> arguments;
     for (const std::string& argument : engine.entrypointArguments)
         arguments.push_back(argument.c_str());
-    const int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr); // argv style, so the array is never null
-    entry(count, arguments.data());
+    const int result =
+        entry(view.window, static_cast<int>(arguments.size()), arguments.empty() ? nullptr : arguments.data());
+    JsonLogLine("entrypointReturned").number("result", result).write();
 }
 
 void paint(HWND window)
@@ -65,7 +68,7 @@ LRESULT CALLBACK viewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
         return 0;
     case kRunEntrypointMessage:
         if (view)
-            runEntrypoint(*view->engine);
+            runEntrypoint(*view);
         return 0;
     case WM_SIZE:
         if (view) {
