@@ -11,7 +11,7 @@ namespace tideglass::test {
 FixtureServer::FixtureServer() : server_(std::make_unique<httplib::Server>())
 {
     server_->Get(".*", [this](const httplib::Request& request, httplib::Response& reply) {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         targets_.push_back(request.target);
         const std::string& path = request.path;
         if (path.starts_with("/redirect/")) {
@@ -30,7 +30,11 @@ FixtureServer::FixtureServer() : server_(std::make_unique<httplib::Server>())
             reply.set_content("not found", "text/plain");
             return;
         }
-        const CannedResponse& canned = found->second;
+        const CannedResponse canned = found->second;
+        if (canned.delayMs > 0) {
+            lock.unlock(); // other requests go on meanwhile
+            std::this_thread::sleep_for(std::chrono::milliseconds(canned.delayMs));
+        }
         reply.status = canned.status;
         if (!canned.location.empty())
             reply.set_header("Location", canned.location);

@@ -22,6 +22,7 @@ struct CannedResponse {
     std::string body;
     std::string contentType = "text/html; charset=utf-8";
     std::string location; // for redirects
+    int delayMs = 0;      // answer this much later
 };
 
 class FixtureServer {

@@ -8,11 +8,8 @@ Pane {
     padding: 0
     Material.elevation: Theme.cardElevation
     Material.background: Theme.cardColor
-    Material.roundedScale: Material.NotRounded
     background: Rectangle {
         color: Theme.cardColor
         radius: Theme.cardRadius
-        layer.enabled: true
-        layer.effect: null
     }
 }

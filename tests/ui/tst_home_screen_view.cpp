@@ -1,0 +1,230 @@
+// The home screen and the About screen rendered in a real Qt Quick window,
+// against real local servers.
+
+#include "fixture_server.h"
+#include "message_host.h"
+#include "site/records.h"
+#include "site/site_address.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(TideglassPlugin)
+
+using namespace tideglass;
+
+namespace {
+
+const std::string homePage = "<a href='/tag:sea/'>Sea</a><a href='/tag:aurora/'>aurora</a><a href='/tag:city/'>City</a>";
+
+// Every item below root in the visual tree (delegates are not QObject
+// children of their view).
+QList<QQuickItem*> itemsBelow(QQuickItem* root)
+{
+    QList<QQuickItem*> items;
+    for (QQuickItem* child : root->childItems())
+        items << child << itemsBelow(child);
+    return items;
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& name)
+{
+    for (QQuickItem* item : itemsBelow(root))
+        if (item->objectName() == name)
+            return item;
+    return nullptr;
+}
+
+// The visible delegate of a list whose text property reads text.
+QQuickItem* rowWithText(QQuickItem* list, const QString& text)
+{
+    for (QQuickItem* item : itemsBelow(list)) {
+        if (item->inherits("QQuickItemDelegate") && item->property("modelData").value<Category>().name() == text)
+            return item;
+    }
+    return nullptr;
+}
+
+QString iconOf(QQuickItem* control)
+{
+    // AppIcon is the first Text child that uses the icon font.
+    for (QQuickItem* item : itemsBelow(control)) {
+        if (item->property("name").isValid() && item->property("size").isValid())
+            return item->property("name").toString();
+    }
+    return {};
+}
+
+void click(QQuickWindow* window, QQuickItem* item)
+{
+    QVERIFY(item);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+} // namespace
+
+class HomeScreenViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::FixtureServer> server_;
+    std::unique_ptr<QQuickView> view_;
+
+    QQuickItem* root() const { return view_->rootObject(); }
+
+    void open()
+    {
+        view_ = std::make_unique<QQuickView>();
+        view_->engine()->addImportPath("qrc:/qt/qml");
+        view_->setResizeMode(QQuickView::SizeRootObjectToView);
+        view_->resize(1280, 720);
+        view_->setSource(QUrl("qrc:/qt/qml/Tideglass/qml/Main.qml"));
+        QCOMPARE(view_->status(), QQuickView::Ready);
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+    }
+
+    void screenshot(const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("TIDEGLASS_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            view_->grabWindow().save(folder + "/" + name + ".png");
+    }
+
+    QVariant evaluate(const QString& expression)
+    {
+        QQmlExpression qml(view_->engine()->contextForObject(root()), root(), expression);
+        return qml.evaluate();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle("Material");
+    }
+
+    void init()
+    {
+        server_ = std::make_unique<test::FixtureServer>();
+        overrideSiteBaseUrl(server_->origin());
+    }
+
+    void cleanup()
+    {
+        view_.reset();
+        server_.reset();
+    }
+
+    void categoriesWaitThenListSortedByName()
+    {
+        test::CannedResponse slow;
+        slow.body = homePage;
+        slow.delayMs = 1500;
+        server_->serve("/", slow);
+        open();
+        QQuickItem* list = findItem(root(), "categoryList");
+        QVERIFY(!list->isVisible());
+        screenshot("home-waiting");
+        QTRY_VERIFY(list->isVisible());
+        QTRY_COMPARE(list->property("count").toInt(), 3);
+        QVERIFY(rowWithText(list, "aurora"));
+        QVERIFY(rowWithText(list, "aurora")->y() < rowWithText(list, "City")->y());
+        QVERIFY(rowWithText(list, "City")->y() < rowWithText(list, "Sea")->y());
+        screenshot("home-categories");
+    }
+
+    void failedCategoriesShowTheFailure()
+    {
+        server_->serveHtml("/", "busy", 500);
+        open();
+        QQuickItem* failure = findItem(root(), "categoriesFailure");
+        QTRY_VERIFY(failure->isVisible());
+        QCOMPARE(failure->property("text").toString(),
+                 QString("Failed to load categories.\nException: Failed to load categories"));
+        QCOMPARE(failure->property("color").value<QColor>(), QColor("#ff5252"));
+        screenshot("home-failed");
+    }
+
+    void emptyHomePageSaysSo()
+    {
+        server_->serveHtml("/", "<p>no tags today</p>");
+        open();
+        QQuickItem* empty = findItem(root(), "noCategories");
+        QTRY_VERIFY(empty->isVisible());
+        QCOMPARE(empty->property("text").toString(), QString("No categories found"));
+        screenshot("home-empty");
+    }
+
+    void marksFollowTheSelection()
+    {
+        server_->serveHtml("/", homePage);
+        open();
+        QQuickItem* list = findItem(root(), "categoryList");
+        QTRY_COMPARE(list->property("count").toInt(), 3);
+        QQuickItem* all = findItem(root(), "allWallpapersButton");
+        QCOMPARE(iconOf(all), QString("check_circle"));
+
+        click(view_.get(), rowWithText(list, "City"));
+        QTRY_COMPARE(iconOf(rowWithText(list, "City")), QString("check_circle"));
+        QCOMPARE(iconOf(rowWithText(list, "Sea")), QString("radio_button_unchecked"));
+        QCOMPARE(iconOf(all), QString("radio_button_unchecked"));
+        QVERIFY(findItem(root(), "wallpapersPlaceholder"));
+
+        click(view_.get(), findItem(root(), "downloadedButton"));
+        QTRY_VERIFY(findItem(root(), "downloadedPlaceholder"));
+        QCOMPARE(iconOf(rowWithText(list, "City")), QString("radio_button_unchecked"));
+        QCOMPARE(iconOf(all), QString("radio_button_unchecked"));
+
+        click(view_.get(), all);
+        QTRY_VERIFY(findItem(root(), "wallpapersPlaceholder"));
+        QCOMPARE(iconOf(all), QString("check_circle"));
+        screenshot("home-marks");
+    }
+
+    void windowUsesTheGeneratedRoles()
+    {
+        server_->serveHtml("/", homePage);
+        open();
+        QQuickItem* list = findItem(root(), "categoryList");
+        QTRY_COMPARE(list->property("count").toInt(), 3);
+        click(view_.get(), rowWithText(list, "Sea"));
+        QQuickItem* mark = nullptr;
+        for (QQuickItem* item : itemsBelow(rowWithText(list, "Sea")))
+            if (item->property("name").toString() == "check_circle")
+                mark = item;
+        QVERIFY(mark);
+        QTRY_COMPARE(mark->property("color").value<QColor>(), evaluate("ColorScheme.primary").value<QColor>());
+        const QImage frame = view_->grabWindow();
+        QCOMPARE(frame.pixelColor(900, 500), QColor("#050816")); // the page background
+    }
+
+    void aboutCopiesEachFact()
+    {
+        server_->serveHtml("/", homePage);
+        open();
+        click(view_.get(), findItem(root(), "aboutButton"));
+        QQuickItem* about = nullptr;
+        QTRY_VERIFY((about = findItem(root(), "aboutScreen")) != nullptr);
+        QTRY_VERIFY(about->isVisible());
+        screenshot("about");
+        QQuickItem* copyWebsite = nullptr;
+        for (QQuickItem* item : itemsBelow(about))
+            if (item->property("toolTipText").toString() == "Copy website")
+                copyWebsite = item;
+        click(view_.get(), copyWebsite);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString(TIDEGLASS_DEVELOPER_WEBSITE));
+        const QPointer<ui::MessageHost> messages = ui::MessageHost::of(root());
+        QCOMPARE(messages->text(), QString("Copied."));
+        QVERIFY(!messages->failure());
+    }
+};
+
+QTEST_MAIN(HomeScreenViewTest)
+#include "tst_home_screen_view.moc"
