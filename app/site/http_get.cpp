@@ -13,6 +13,7 @@ namespace tideglass {
 namespace {
 
 constexpr int maximumRedirects = 5;
+constexpr qint64 readAheadBytes = 1 << 20;
 
 // The errors Qt derives from an HTTP status code: a response did arrive, and
 // the caller judges its status itself.
@@ -32,7 +33,10 @@ Task<HttpResponse> httpGet(QUrl url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maximumRedirects);
     const std::unique_ptr<QNetworkReply> reply(client.get(request));
-    reply->setReadBufferSize(4 << 20);
+    // Without a bound, Qt's network thread reads ahead of us into an unlimited
+    // queue of chunks: a large body then costs up to twice its size in memory,
+    // and the fresh allocations slow the transfer down.
+    reply->setReadBufferSize(readAheadBytes);
 
     // Draining the reply as data arrives keeps one copy of the body in memory,
     // not the reply's buffer and a copy of it.
