@@ -6,7 +6,7 @@ import Tideglass
 // The root page: app bar with the About action, the categories side pane and
 // the main pane (wallpapers or downloaded files).
 Page {
-    id: home
+    id: homeScreen
     objectName: "homeScreen"
 
     property alias state: homeState
@@ -21,7 +21,7 @@ Page {
             objectName: "aboutButton"
             iconName: "info_outline"
             toolTipText: "About"
-            onClicked: home.StackView.view.push(Qt.resolvedUrl("AboutScreen.qml"))
+            onClicked: homeScreen.StackView.view.push(Qt.resolvedUrl("AboutScreen.qml"))
         }
         Item { width: 6; height: 1 }
     }
@@ -51,13 +51,9 @@ Page {
 
     Component {
         id: wallpapersPane
-        Label {
-            objectName: "wallpapersPlaceholder"
-            text: homeState.searchQuery.trim() !== "" ? "Search: \"" + homeState.searchQuery + "\""
-                : homeState.selectedSlug !== "" ? homeState.selectedCategory.name : "All wallpapers"
-            font.pixelSize: 26
-            font.weight: Font.ExtraBold
-            padding: 16
+        WallpapersPane {
+            home: homeState
+            pages: homeScreen.StackView.view
         }
     }
     Component {

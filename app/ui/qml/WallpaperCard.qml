@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tideglass
+
+// One wallpaper in the grid: preview with the "Live" badge, title, the first
+// two tags and the two downloads. A click opens the detail screen.
+AppCard {
+    id: card
+
+    required property var wallpaper
+    required property Repository repository
+    required property WallpaperCardActions actions
+    signal opened()
+
+    RoundedClip {
+        anchors.fill: parent
+        radius: Theme.cardRadius
+
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: card.opened()
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            Preview {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                source: card.wallpaper.thumbnailUrl
+
+                Rectangle {
+                    objectName: "liveBadge"
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 8
+                    width: badgeRow.implicitWidth + 16
+                    height: badgeRow.implicitHeight + 6
+                    radius: height / 2
+                    color: Qt.rgba(0, 0, 0, 0.5)
+                    Row {
+                        id: badgeRow
+                        anchors.centerIn: parent
+                        spacing: 4
+                        AppIcon { name: "live_tv"; size: 14; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                        Label { text: "Live"; font.pixelSize: 11; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                    }
+                }
+            }
+            Label {
+                objectName: "cardTitle"
+                Layout.fillWidth: true
+                Layout.leftMargin: 12
+                Layout.rightMargin: 12
+                Layout.topMargin: 8
+                text: card.wallpaper.title
+                font.pixelSize: 16
+                font.bold: true
+                maximumLineCount: 2
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 12
+                Layout.rightMargin: 4
+                Layout.bottomMargin: 4
+                spacing: 8
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Repeater {
+                        model: card.wallpaper.tags.slice(0, 2)
+                        TagChip { text: modelData; fontSize: 11; horizontalPadding: 4 }
+                    }
+                }
+                IconButton {
+                    objectName: "downloadHd"
+                    iconName: "download"
+                    iconSize: 20
+                    toolTipText: "Download HD"
+                    onClicked: card.actions.download(card.wallpaper, false)
+                }
+                IconButton {
+                    objectName: "download4k"
+                    iconName: "download_for_offline"
+                    iconSize: 20
+                    toolTipText: "Download 4K"
+                    onClicked: card.actions.download(card.wallpaper, true)
+                }
+            }
+        }
+    }
+}

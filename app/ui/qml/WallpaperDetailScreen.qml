@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tideglass
+
+// One wallpaper on a page of its own: a larger preview, more tags and the
+// two downloads.
+Page {
+    id: detail
+    objectName: "detailScreen"
+
+    required property var wallpaper
+    required property Repository repository
+
+    background: null
+    WallpaperDetailScreenState {
+        id: detailState
+        wallpaper: detail.wallpaper
+        repository: detail.repository
+    }
+
+    header: AppBar {
+        title: detail.wallpaper.title
+        shade: 0.3
+        showBack: true
+        onBackClicked: detail.StackView.view.pop()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.bottomMargin: 12
+        anchors.topMargin: 8
+        spacing: 0
+
+        RoundedClip {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 12
+            Preview {
+                anchors.fill: parent
+                source: detail.wallpaper.thumbnailUrl
+                failureIconSize: 64
+            }
+        }
+        Item { Layout.preferredHeight: 12 }
+        Flow {
+            Layout.fillWidth: true
+            spacing: 6
+            Repeater {
+                model: detail.wallpaper.tags.slice(0, 6)
+                TagChip { text: modelData }
+            }
+        }
+        Item { Layout.preferredHeight: 16 }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 12
+            PillButton {
+                objectName: "detailDownloadHd"
+                iconName: "download"
+                text: "Download HD"
+                onClicked: detailState.download(false)
+            }
+            PillButton {
+                objectName: "detailDownload4k"
+                iconName: "download_for_offline"
+                text: "Download 4K"
+                onClicked: detailState.download(true)
+            }
+        }
+    }
+}

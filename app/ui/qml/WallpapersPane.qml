@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tideglass
+
+// The main pane while wallpapers are shown: the search field, a header naming
+// what is listed, and the grid of cards.
+Item {
+    id: pane
+    objectName: "wallpapersPane"
+
+    required property HomeScreenState home
+    required property StackView pages
+    property alias state: paneState
+
+    WallpapersPaneState {
+        id: paneState
+        repository: pane.home.repository
+        category: pane.home.selectedCategory
+        searchQuery: pane.home.searchQuery
+        onSearchChanged: text => pane.home.onSearchChanged(text)
+        // New inputs: the field shows the home's text whenever they differ.
+        onSearchQueryChanged: if (searchField.text !== searchQuery) searchField.text = searchQuery
+    }
+    WallpaperCardActions { id: cardActions }
+
+    Component.onCompleted: {
+        paneState.onFirstShown();
+        searchField.text = paneState.searchQuery;
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 16
+
+        TextField {
+            id: searchField
+            objectName: "searchField"
+            Layout.fillWidth: true
+            placeholderText: "Search wallpapers..."
+            leftPadding: 44
+            rightPadding: clearButton.visible ? 44 : 12
+            background: Rectangle {
+                radius: 12
+                color: ColorScheme.surface_container_highest
+                border.color: searchField.activeFocus ? ColorScheme.primary : ColorScheme.outline
+                border.width: searchField.activeFocus ? 2 : 1
+            }
+            onTextEdited: pane.home.onSearchChanged(text)
+            onAccepted: paneState.onSearchSubmitted(text)
+
+            AppIcon {
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                name: "search"
+                color: ColorScheme.on_surface_variant
+            }
+            IconButton {
+                id: clearButton
+                objectName: "clearButton"
+                anchors.right: parent.right
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                visible: pane.home.searchQuery !== ""
+                iconName: "close"
+                onClicked: {
+                    searchField.text = "";
+                    paneState.onClear();
+                }
+            }
+        }
+
+        RowLayout {
+            spacing: 16
+            Label {
+                objectName: "paneTitle"
+                text: paneState.title
+                font.pixelSize: 26
+                font.weight: Font.ExtraBold
+                elide: Text.ElideRight
+                Layout.maximumWidth: pane.width - 200
+            }
+            Rectangle {
+                objectName: "paneChip"
+                visible: !paneState.searching
+                implicitWidth: chipLabel.implicitWidth + 24
+                implicitHeight: chipLabel.implicitHeight + 12
+                radius: 8
+                color: Qt.rgba(ColorScheme.primary.r, ColorScheme.primary.g, ColorScheme.primary.b, 0.12)
+                Label {
+                    id: chipLabel
+                    anchors.centerIn: parent
+                    text: paneState.chipLabel
+                    color: ColorScheme.primary
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+
+        Item {
+            id: results
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            readonly property PendingResult fetch: paneState.wallpapers
+            readonly property bool done: fetch && fetch.status === PendingResult.Done
+            readonly property bool empty: done && (!fetch.data || fetch.data.length === 0)
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: !results.fetch || results.fetch.status === PendingResult.Waiting
+            }
+            FailureText {
+                objectName: "wallpapersFailure"
+                visible: results.fetch && results.fetch.status === PendingResult.Failed
+                heading: "Failed to load wallpapers."
+                failure: results.fetch ? results.fetch.failureText : ""
+            }
+            Label {
+                objectName: "wallpapersEmpty"
+                anchors.centerIn: parent
+                visible: results.empty
+                text: paneState.emptyText
+            }
+            GridView {
+                id: grid
+                objectName: "wallpaperGrid"
+                anchors.fill: parent
+                visible: results.done && !results.empty
+                clip: true
+                model: visible ? results.fetch.data : []
+
+                readonly property int spacing: 20
+                readonly property int columns: paneState.columnsFor(pane.Window.width)
+                // Cells hold the spacing to their right and below; the last
+                // column's spacing overhangs the view's right edge.
+                cellWidth: (width + spacing) / columns
+                cellHeight: (cellWidth - spacing) / 0.8 + spacing
+                rightMargin: -spacing
+                reuseItems: true
+
+                delegate: Item {
+                    id: cell
+                    required property var modelData
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    WallpaperCard {
+                        width: cell.width - grid.spacing
+                        height: cell.height - grid.spacing
+                        wallpaper: cell.modelData
+                        repository: pane.home.repository
+                        actions: cardActions
+                        onOpened: pane.pages.push(Qt.resolvedUrl("WallpaperDetailScreen.qml"),
+                                                           { wallpaper: cell.modelData, repository: pane.home.repository })
+                    }
+                }
+            }
+        }
+    }
+}

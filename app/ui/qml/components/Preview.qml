@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+import Tideglass
+
+// A wallpaper's preview picture: a spinner while it loads, an icon when it
+// cannot be loaded. The picture is decoded at the size it is shown.
+Item {
+    id: preview
+
+    property url source
+    property int failureIconSize: 24
+
+    Image {
+        id: picture
+        anchors.fill: parent
+        source: preview.source
+        asynchronous: true
+        cache: true
+        fillMode: Image.PreserveAspectCrop
+        sourceSize.width: Math.ceil(preview.width)
+        sourceSize.height: Math.ceil(preview.height)
+    }
+    BusyIndicator {
+        anchors.centerIn: parent
+        running: picture.status === Image.Loading
+        visible: running
+    }
+    AppIcon {
+        anchors.centerIn: parent
+        visible: picture.status === Image.Error
+        name: "image_not_supported"
+        size: preview.failureIconSize
+        color: ColorScheme.on_surface_variant
+    }
+}

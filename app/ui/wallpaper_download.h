@@ -1,0 +1,58 @@
+#pragma once
+// The download action shared by the wallpaper card and the detail screen.
+
+#include "repository_object.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace tideglass {
+class Wallpaper;
+}
+
+namespace tideglass::ui {
+
+class MessageHost;
+
+// Downloads the wallpaper in the quality and reports in the window's message
+// bar: the downloading message, then the saved path or the failure on red.
+// The message host is taken before anything else, so the report still comes
+// when the card or screen that started the download is gone.
+void startWallpaperDownload(QPointer<MessageHost> messages, const Wallpaper& wallpaper, bool is4k);
+
+// The detail screen's state: it carries the screen's download action.
+class WallpaperDetailScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant wallpaper MEMBER wallpaper_ NOTIFY wallpaperChanged)
+    Q_PROPERTY(tideglass::ui::RepositoryObject* repository MEMBER repository_ NOTIFY repositoryChanged)
+
+public:
+    explicit WallpaperDetailScreenState(QObject* parent = nullptr) : QObject(parent) {}
+
+    Q_INVOKABLE void download(bool is4k);
+
+signals:
+    void wallpaperChanged();
+    void repositoryChanged();
+
+private:
+    QVariant wallpaper_;
+    QPointer<RepositoryObject> repository_;
+};
+
+// The card's download action, one object for the whole grid: cards come and
+// go as they scroll, their downloads do not.
+class WallpaperCardActions : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit WallpaperCardActions(QObject* parent = nullptr) : QObject(parent) {}
+
+    Q_INVOKABLE void download(const QVariant& wallpaper, bool is4k);
+};
+
+} // namespace tideglass::ui

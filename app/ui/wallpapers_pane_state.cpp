@@ -1,0 +1,136 @@
+#include "wallpapers_pane_state.h"
+
+#include "core/text.h"
+#include "pending_task.h"
+#include "records_qml.h"
+#include "site/clipvale_repository.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tideglass::ui {
+namespace {
+
+std::optional<QString> slugOf(const QVariant& category)
+{
+    if (category.isNull() || !category.canConvert<Category>())
+        return std::nullopt;
+    return category.value<Category>().slug();
+}
+
+QVariant wallpaperList(const QList<Wallpaper>& wallpapers)
+{
+    return toVariantList(wallpapers);
+}
+
+} // namespace
+
+WallpapersPaneState::WallpapersPaneState(QObject* parent) : QObject(parent)
+{
+    connect(this, &WallpapersPaneState::categoryChanged, this, &WallpapersPaneState::headerChanged);
+    connect(this, &WallpapersPaneState::searchQueryChanged, this, &WallpapersPaneState::headerChanged);
+}
+
+QVariant WallpapersPaneState::category() const
+{
+    return categoryValue_.value_or(QVariant());
+}
+
+void WallpapersPaneState::setCategory(const QVariant& category)
+{
+    const bool first = !categoryValue_;
+    const bool changed = first || slugOf(*categoryValue_) != slugOf(category);
+    categoryValue_ = category;
+    emit categoryChanged();
+    // Categories are compared by slug; with search text entered a new category
+    // changes nothing that is shown until the search is cleared.
+    if (!first && changed && !searching() && wallpapers_)
+        fetchListing();
+}
+
+void WallpapersPaneState::setSearchQuery(const QString& text)
+{
+    if (text == searchQuery_)
+        return;
+    searchQuery_ = text;
+    emit searchQueryChanged();
+}
+
+bool WallpapersPaneState::searching() const
+{
+    return !trimmed(searchQuery_).isEmpty();
+}
+
+QString WallpapersPaneState::title() const
+{
+    if (searching())
+        return QStringLiteral("Search: \"") + searchQuery_ + QStringLiteral("\"");
+    const std::optional<QString> slug = slugOf(category());
+    return slug ? category().value<Category>().name() : QStringLiteral("All wallpapers");
+}
+
+QString WallpapersPaneState::chipLabel() const
+{
+    return slugOf(category()).value_or(QStringLiteral("featured"));
+}
+
+QString WallpapersPaneState::emptyText() const
+{
+    if (searching())
+        return QStringLiteral("No wallpapers found for \"") + searchQuery_ + QStringLiteral("\".");
+    return QStringLiteral("No wallpapers found for this category.");
+}
+
+void WallpapersPaneState::onFirstShown()
+{
+    fetchListing();
+}
+
+void WallpapersPaneState::onSearchSubmitted(const QString& text)
+{
+    emit searchChanged(text);
+    setSearchQuery(text);
+    if (trimmed(text).isEmpty())
+        fetchListing();
+    else
+        fetchSearch(text);
+}
+
+void WallpapersPaneState::onClear()
+{
+    emit searchChanged(QString());
+    setSearchQuery(QString());
+    fetchListing();
+}
+
+int WallpapersPaneState::columnsFor(qreal windowWidth)
+{
+    return std::clamp(int(std::floor(windowWidth / 320.0)), 2, 5);
+}
+
+ClipvaleRepository WallpapersPaneState::repository() const
+{
+    return repository_ ? repository_->repository() : ClipvaleRepository();
+}
+
+void WallpapersPaneState::fetchListing()
+{
+    replaceWallpapers(followTask(repository().fetchWallpapers(slugOf(category())), wallpaperList, this));
+}
+
+void WallpapersPaneState::fetchSearch(const QString& text)
+{
+    replaceWallpapers(followTask(repository().fetchSearchWallpapers(text), wallpaperList, this));
+}
+
+// The replaced fetch is deleted: its result, when it arrives, is dropped.
+void WallpapersPaneState::replaceWallpapers(PendingResult* next)
+{
+    PendingResult* previous = wallpapers_;
+    wallpapers_ = next;
+    emit wallpapersChanged();
+    if (previous)
+        previous->deleteLater();
+}
+
+} // namespace tideglass::ui
