@@ -1,0 +1,180 @@
+// When the Wallpapers pane fetches, against a real server that counts the
+// requests.
+
+#include "fixture_server.h"
+#include "home_screen_state.h"
+#include "site/site_address.h"
+#include "wallpapers_pane_state.h"
+
+#include <QDeadlineTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tideglass;
+using namespace tideglass::ui;
+
+namespace {
+
+const std::string listing = "<a href='/one/'><img src='/1.jpg'>One<span>sea</span></a>";
+
+QVariant category(const QString& slug)
+{
+    return slug.isEmpty() ? QVariant() : QVariant::fromValue(Category(slug.toUpper(), slug));
+}
+
+// The pane wired to a home screen state as the views wire them.
+struct Pane {
+    HomeScreenState home;
+    WallpapersPaneState state;
+
+    Pane()
+    {
+        QObject::connect(&state, &WallpapersPaneState::searchChanged, &home, &HomeScreenState::onSearchChanged);
+        QObject::connect(&home, &HomeScreenState::changed, &state, [this] { rerender(); });
+        rerender();
+        state.onFirstShown();
+    }
+
+    void rerender()
+    {
+        state.setSearchQuery(home.searchQuery());
+        state.setCategory(home.selectedCategory());
+    }
+};
+
+} // namespace
+
+class WallpapersPaneStateTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::FixtureServer> server_;
+
+    // The requests made since the last call, as their targets, once as many
+    // as expected have arrived (or a deadline has passed).
+    std::vector<std::string> newRequests(size_t& seen, size_t expected)
+    {
+        QDeadlineTimer deadline(expected > 0 ? 10000 : 200);
+        while (size_t(server_->requestCount()) < seen + std::max<size_t>(expected, 1) && !deadline.hasExpired())
+            QTest::qWait(10);
+        const std::vector<std::string> all = server_->targets();
+        std::vector<std::string> fresh(all.begin() + qsizetype(seen), all.end());
+        seen = all.size();
+        return fresh;
+    }
+
+private slots:
+    void init()
+    {
+        server_ = std::make_unique<test::FixtureServer>();
+        overrideSiteBaseUrl(server_->origin());
+        for (const char* path : {"/1/", "/tag:sea/1/", "/tag:city/1/"})
+            server_->serveHtml(path, listing);
+        server_->serveHtml("/", listing); // search results
+    }
+
+    void fetchTable_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("requests"); // per step, "" for none
+        QTest::newRow("first shown lists all") << "" << QStringList{};
+        QTest::newRow("typing fetches nothing") << "type cats" << QStringList{""};
+        QTest::newRow("submit searches the text as typed") << "submit  cats " << QStringList{"/?s=cats"};
+        QTest::newRow("blank submit lists the category") << "select sea;submit   " << QStringList{"/tag:sea/1/", "/tag:sea/1/"};
+        QTest::newRow("category change lists it") << "select city;select none" << QStringList{"/tag:city/1/", "/1/"};
+        QTest::newRow("same category again fetches nothing") << "select sea;select sea" << QStringList{"/tag:sea/1/", ""};
+        QTest::newRow("category change during a search fetches nothing") << "submit cats;select city" << QStringList{"/?s=cats", ""};
+        QTest::newRow("clear lists the newly selected category") << "submit cats;select city;clear" << QStringList{"/?s=cats", "", "/tag:city/1/"};
+        QTest::newRow("the same search again goes to the site again") << "submit cats;submit cats" << QStringList{"/?s=cats", "/?s=cats"};
+    }
+
+    void fetchTable()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QStringList, requests);
+        Pane pane;
+        size_t seen = 0;
+        QCOMPARE(newRequests(seen, 1), std::vector<std::string>{"/1/"});
+        const QStringList stepList = steps.isEmpty() ? QStringList{} : steps.split(';');
+        for (qsizetype i = 0; i < stepList.size(); ++i) {
+            const QString step = stepList[i];
+            if (step.startsWith("type "))
+                pane.home.onSearchChanged(step.mid(5));
+            else if (step.startsWith("submit "))
+                pane.state.onSearchSubmitted(step.mid(7));
+            else if (step.startsWith("select "))
+                pane.home.onCategorySelected(category(step.mid(7) == "none" ? QString() : step.mid(7)));
+            else if (step == "clear")
+                pane.state.onClear();
+            const std::vector<std::string> expected =
+                requests[i].isEmpty() ? std::vector<std::string>{} : std::vector<std::string>{requests[i].toStdString()};
+            const std::vector<std::string> made = newRequests(seen, expected.size());
+            QCOMPARE(made, expected);
+        }
+    }
+
+    void headerFollowsTheTextAtOnce()
+    {
+        Pane pane;
+        QCOMPARE(pane.state.title(), QString("All wallpapers"));
+        QCOMPARE(pane.state.chipLabel(), QString("featured"));
+        pane.home.onCategorySelected(category("sea"));
+        QCOMPARE(pane.state.title(), QString("SEA"));
+        QCOMPARE(pane.state.chipLabel(), QString("sea"));
+        pane.home.onSearchChanged(" cats ");
+        QCOMPARE(pane.state.title(), QString("Search: \" cats \""));
+        QVERIFY(pane.state.searching());
+        QCOMPARE(pane.state.emptyText(), QString("No wallpapers found for \" cats \"."));
+        pane.home.onSearchChanged("   ");
+        QCOMPARE(pane.state.title(), QString("SEA"));
+        QCOMPARE(pane.state.emptyText(), QString("No wallpapers found for this category."));
+    }
+
+    void onlyTheLatestFetchCounts()
+    {
+        test::CannedResponse slow;
+        slow.body = listing + listing; // two entries
+        slow.delayMs = 800;
+        server_->serve("/tag:sea/1/", slow);
+        Pane pane;
+        QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Done);
+        pane.home.onCategorySelected(category("sea")); // slow
+        pane.state.onSearchSubmitted("cats");          // quick
+        QPointer<PendingResult> latest = pane.state.wallpapers();
+        QTRY_COMPARE(latest->status(), PendingResult::Done);
+        QCOMPARE(latest->data().toList().size(), 1);
+        QTest::qWait(1000); // the slow reply arrives meanwhile
+        QCOMPARE(pane.state.wallpapers(), latest.data());
+        QCOMPARE(pane.state.wallpapers()->data().toList().size(), 1);
+    }
+
+    void failureShowsTheReadsMessage()
+    {
+        server_->serveHtml("/", "no", 404);
+        Pane pane;
+        pane.state.onSearchSubmitted("cats");
+        QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Failed);
+        QCOMPARE(pane.state.wallpapers()->failureText(), QString("Exception: Search failed"));
+    }
+
+    void columnsFromTheWindowWidth_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("700") << 700.0 << 2;
+        QTest::newRow("1000") << 1000.0 << 3;
+        QTest::newRow("1280") << 1280.0 << 4;
+        QTest::newRow("1600") << 1600.0 << 5;
+        QTest::newRow("1920") << 1920.0 << 5;
+        QTest::newRow("400") << 400.0 << 2;
+    }
+
+    void columnsFromTheWindowWidth()
+    {
+        QFETCH(qreal, width);
+        QFETCH(int, columns);
+        QCOMPARE(WallpapersPaneState::columnsFor(width), columns);
+    }
+};
+
+QTEST_GUILESS_MAIN(WallpapersPaneStateTest)
+#include "tst_wallpapers_pane_state.moc"
