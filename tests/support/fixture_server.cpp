@@ -41,6 +41,9 @@ FixtureServer::FixtureServer() : server_(std::make_unique<httplib::Server>())
         if (canned.status != 204)
             reply.set_content(canned.body, canned.contentType.c_str());
     });
+    // One request per connection: an idle kept-alive connection would hold
+    // up stop() for the keep-alive time.
+    server_->set_keep_alive_max_count(1);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         throw std::runtime_error("fixture server cannot bind");
