@@ -3,6 +3,7 @@
 
 #include "fixture_server.h"
 #include "message_host.h"
+#include "preview_image_provider.h"
 #include "site/records.h"
 #include "site/site_address.h"
 
@@ -83,6 +84,7 @@ class HomeScreenViewTest : public QObject {
     {
         view_ = std::make_unique<QQuickView>();
         view_->engine()->addImportPath("qrc:/qt/qml");
+        ui::installPreviewImages(*view_->engine());
         view_->setResizeMode(QQuickView::SizeRootObjectToView);
         view_->resize(1280, 720);
         view_->setSource(QUrl("qrc:/qt/qml/Tideglass/qml/Main.qml"));
@@ -175,7 +177,7 @@ private slots:
         QTRY_COMPARE(iconOf(rowWithText(list, "City")), QString("check_circle"));
         QCOMPARE(iconOf(rowWithText(list, "Sea")), QString("radio_button_unchecked"));
         QCOMPARE(iconOf(all), QString("radio_button_unchecked"));
-        QVERIFY(findItem(root(), "wallpapersPlaceholder"));
+        QVERIFY(findItem(root(), "wallpapersPane"));
 
         click(view_.get(), findItem(root(), "downloadedButton"));
         QTRY_VERIFY(findItem(root(), "downloadedPlaceholder"));
@@ -183,7 +185,7 @@ private slots:
         QCOMPARE(iconOf(all), QString("radio_button_unchecked"));
 
         click(view_.get(), all);
-        QTRY_VERIFY(findItem(root(), "wallpapersPlaceholder"));
+        QTRY_VERIFY(findItem(root(), "wallpapersPane"));
         QCOMPARE(iconOf(all), QString("check_circle"));
         screenshot("home-marks");
     }

@@ -3,6 +3,7 @@
 
 #include "fixture_server.h"
 #include "message_host.h"
+#include "preview_image_provider.h"
 #include "sample_site_process.h"
 #include "site/records.h"
 #include "site/site_address.h"
@@ -91,6 +92,7 @@ class WallpapersViewTest : public QObject {
     {
         view_ = std::make_unique<QQuickView>();
         view_->engine()->addImportPath("qrc:/qt/qml");
+        ui::installPreviewImages(*view_->engine());
         view_->setResizeMode(QQuickView::SizeRootObjectToView);
         view_->resize(width, 720);
         view_->setSource(QUrl("qrc:/qt/qml/Tideglass/qml/Main.qml"));

@@ -13,7 +13,9 @@ Item {
     Image {
         id: picture
         anchors.fill: parent
-        source: preview.source
+        // Through the preview cache: decoded at the shown size, kept for
+        // scrolling back.
+        source: preview.source.toString() === "" ? "" : "image://preview/" + encodeURIComponent(preview.source)
         asynchronous: true
         cache: true
         fillMode: Image.PreserveAspectCrop

@@ -1,0 +1,146 @@
+#include "preview_image_provider.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QThreadPool>
+#include <QUrl>
+
+namespace tideglass::ui {
+namespace {
+
+QString cacheKey(const QString& address, const QSize& size)
+{
+    return QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(address);
+}
+
+// Decodes straight to the shown size: a JPEG is then decoded at a fraction
+// of its full resolution instead of being scaled down afterwards.
+QImage decodeAtSize(const QByteArray& bytes, const QSize& shownSize)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QSize full = reader.size();
+    if (shownSize.isValid() && full.isValid())
+        reader.setScaledSize(full.scaled(shownSize, Qt::KeepAspectRatioByExpanding).boundedTo(full));
+    return reader.read();
+}
+
+// One preview on its way: cache, or network then decoding off the GUI thread.
+class PreviewResponse : public QQuickImageResponse {
+public:
+    PreviewResponse(QString address, QSize size, PreviewCache& cache)
+        : address_(std::move(address)), size_(size), cache_(cache)
+    {
+    }
+
+    QQuickTextureFactory* textureFactory() const override { return QQuickTextureFactory::textureFactoryForImage(image_); }
+    QString errorString() const override { return error_; }
+
+    void cancel() override
+    {
+        if (reply_)
+            reply_->abort();
+    }
+
+    // Runs on the GUI thread, where the network manager lives.
+    void start(QNetworkAccessManager* network)
+    {
+        reply_ = network->get(QNetworkRequest(QUrl(address_)));
+        connect(reply_, &QNetworkReply::finished, this, [this] { onFetched(); });
+    }
+
+    void finishWith(QImage image)
+    {
+        image_ = std::move(image);
+        emit finished();
+    }
+
+private:
+    void onFetched()
+    {
+        QNetworkReply* reply = std::exchange(reply_, nullptr);
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            error_ = reply->errorString();
+            emit finished();
+            return;
+        }
+        const QByteArray bytes = reply->readAll();
+        QThreadPool::globalInstance()->start([this, bytes] {
+            QImage image = decodeAtSize(bytes, size_);
+            if (image.isNull())
+                error_ = QStringLiteral("Cannot decode the preview of %1").arg(address_);
+            else
+                cache_.insert(cacheKey(address_, size_), image);
+            finishWith(std::move(image));
+        });
+    }
+
+    QString address_;
+    QSize size_;
+    PreviewCache& cache_;
+    QPointer<QNetworkReply> reply_;
+    QImage image_;
+    QString error_;
+};
+
+} // namespace
+
+std::optional<QImage> PreviewCache::find(const QString& key) const
+{
+    QMutexLocker lock(&mutex_);
+    if (const QImage* image = images_.object(key))
+        return *image;
+    return std::nullopt;
+}
+
+void PreviewCache::insert(const QString& key, const QImage& image)
+{
+    QMutexLocker lock(&mutex_);
+    images_.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
+}
+
+qsizetype PreviewCache::bytesHeld() const
+{
+    QMutexLocker lock(&mutex_);
+    return images_.totalCost();
+}
+
+PreviewImageProvider::PreviewImageProvider() : cache_(cacheBytes), network_(new QNetworkAccessManager)
+{
+    network_->moveToThread(QCoreApplication::instance()->thread());
+}
+
+PreviewImageProvider::~PreviewImageProvider()
+{
+    network_->deleteLater();
+}
+
+QQuickImageResponse* PreviewImageProvider::requestImageResponse(const QString& id, const QSize& requestedSize)
+{
+    const QString address = QUrl::fromPercentEncoding(id.toUtf8());
+    auto* response = new PreviewResponse(address, requestedSize, cache_);
+    if (std::optional<QImage> cached = cache_.find(cacheKey(address, requestedSize))) {
+        QMetaObject::invokeMethod(response, [response, image = *cached] { response->finishWith(image); },
+                                  Qt::QueuedConnection);
+        return response;
+    }
+    response->moveToThread(QCoreApplication::instance()->thread());
+    QMetaObject::invokeMethod(response, [response, network = network_] { response->start(network); },
+                              Qt::QueuedConnection);
+    return response;
+}
+
+void installPreviewImages(QQmlEngine& engine)
+{
+    engine.addImageProvider(QString::fromLatin1(PreviewImageProvider::scheme), new PreviewImageProvider);
+}
+
+} // namespace tideglass::ui

@@ -1,0 +1,51 @@
+#pragma once
+// Preview pictures for the grid and the detail screen: fetched once, decoded
+// at the size they are shown, and kept in a bounded in-memory cache so that
+// scrolling back shows them without going to the network again.
+//
+// QML asks for "image://preview/<percent-encoded address>" with a sourceSize.
+
+#include <QCache>
+#include <QImage>
+#include <QMutex>
+#include <QQuickAsyncImageProvider>
+
+class QNetworkAccessManager;
+class QQmlEngine;
+
+namespace tideglass::ui {
+
+class PreviewCache {
+public:
+    explicit PreviewCache(qsizetype maximumBytes) { images_.setMaxCost(maximumBytes); }
+
+    std::optional<QImage> find(const QString& key) const;
+    void insert(const QString& key, const QImage& image);
+    qsizetype bytesHeld() const;
+
+private:
+    mutable QMutex mutex_;
+    QCache<QString, QImage> images_;
+};
+
+class PreviewImageProvider : public QQuickAsyncImageProvider {
+public:
+    static constexpr qsizetype cacheBytes = 96 * 1024 * 1024;
+    static constexpr const char* scheme = "preview";
+
+    PreviewImageProvider();
+    ~PreviewImageProvider() override;
+
+    QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override;
+
+    const PreviewCache& cache() const { return cache_; }
+
+private:
+    PreviewCache cache_;
+    QNetworkAccessManager* network_; // lives on the GUI thread
+};
+
+// Makes image://preview/ available to the engine's QML.
+void installPreviewImages(QQmlEngine& engine);
+
+} // namespace tideglass::ui
