@@ -17,6 +17,7 @@
 #include <QByteArray>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace tideglass;
