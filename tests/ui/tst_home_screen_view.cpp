@@ -180,7 +180,7 @@ private slots:
         QVERIFY(findItem(root(), "wallpapersPane"));
 
         click(view_.get(), findItem(root(), "downloadedButton"));
-        QTRY_VERIFY(findItem(root(), "downloadedPlaceholder"));
+        QTRY_VERIFY(findItem(root(), "downloadedPane"));
         QCOMPARE(iconOf(rowWithText(list, "City")), QString("radio_button_unchecked"));
         QCOMPARE(iconOf(all), QString("radio_button_unchecked"));
 

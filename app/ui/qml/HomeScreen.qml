@@ -58,12 +58,9 @@ Page {
     }
     Component {
         id: downloadedPane
-        Label {
-            objectName: "downloadedPlaceholder"
-            text: "Downloaded"
-            font.pixelSize: 26
-            font.weight: Font.ExtraBold
-            padding: 16
+        DownloadedPane {
+            home: homeState
+            pages: homeScreen.StackView.view
         }
     }
 }

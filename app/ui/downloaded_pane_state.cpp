@@ -1,0 +1,52 @@
+#include "downloaded_pane_state.h"
+
+#include "message_host.h"
+#include "pending_task.h"
+#include "site/clipvale_repository.h"
+
+#include <QFileInfo>
+
+namespace tideglass::ui {
+namespace {
+
+Task<void> setAndReport(QPointer<MessageHost> messages, QString file)
+{
+    try {
+        if (messages)
+            messages->show(QStringLiteral("Setting wallpaper with Lively..."));
+        const ClipvaleRepository repository;
+        co_await repository.setAsWallpaperWithLively(file);
+        if (messages)
+            messages->show(QStringLiteral("Wallpaper applied."));
+    } catch (...) {
+        // The failure's own text, with no words of ours in front of it.
+        if (messages)
+            messages->show(displayTextOf(std::current_exception()), true, DownloadedPaneState::setFailureDurationMs);
+    }
+}
+
+} // namespace
+
+void DownloadedPaneState::refresh()
+{
+    const ClipvaleRepository repository;
+    PendingResult* previous = files_;
+    files_ = followTask(repository.listDownloadedWallpapers(), [](const QStringList& files) { return QVariant(files); },
+                        this);
+    emit filesChanged();
+    if (previous)
+        previous->deleteLater(); // its result, when it comes, is dropped
+}
+
+void DownloadedPaneState::setAsWallpaper(const QString& file)
+{
+    setAndReport(MessageHost::of(this), file).detach();
+}
+
+QString DownloadedPaneState::fileNameOf(const QString& path)
+{
+    // Downloads are Windows paths on Windows; take either separator.
+    return path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+}
+
+} // namespace tideglass::ui

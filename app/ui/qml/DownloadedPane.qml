@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tideglass
+
+// The main pane while the downloaded files are shown: newest first, each
+// with Set (Lively) and Play.
+Item {
+    id: pane
+    objectName: "downloadedPane"
+
+    required property HomeScreenState home
+    required property StackView pages
+    property alias state: paneState
+
+    DownloadedPaneState {
+        id: paneState
+        repository: pane.home.repository
+    }
+    Component.onCompleted: paneState.onFirstShown()
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 16
+
+        RowLayout {
+            spacing: 12
+            Label {
+                text: "Downloaded"
+                font.pixelSize: 26
+                font.weight: Font.ExtraBold
+            }
+            IconButton {
+                objectName: "refreshButton"
+                iconName: "refresh"
+                toolTipText: "Refresh"
+                onClicked: paneState.refresh()
+            }
+        }
+
+        Item {
+            id: results
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            readonly property PendingResult listing: paneState.files
+            readonly property bool done: listing && listing.status === PendingResult.Done
+            readonly property bool empty: done && (!listing.data || listing.data.length === 0)
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: !results.listing || results.listing.status === PendingResult.Waiting
+            }
+            FailureText {
+                objectName: "downloadsFailure"
+                visible: results.listing && results.listing.status === PendingResult.Failed
+                heading: "Failed to load downloads."
+                failure: results.listing ? results.listing.failureText : ""
+            }
+            Label {
+                objectName: "downloadsEmpty"
+                anchors.centerIn: parent
+                visible: results.empty
+                horizontalAlignment: Text.AlignHCenter
+                text: "No downloaded wallpapers yet.\nDownload an MP4 and it will appear here."
+            }
+            ListView {
+                objectName: "downloadList"
+                anchors.fill: parent
+                visible: results.done && !results.empty
+                clip: true
+                spacing: 10
+                model: visible ? results.listing.data : []
+                delegate: AppCard {
+                    id: row
+                    required property string modelData
+                    width: ListView.view.width
+                    implicitHeight: tile.implicitHeight + 24
+
+                    RowLayout {
+                        id: tile
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        spacing: 16
+                        AppIcon { name: "movie"; color: ColorScheme.on_surface_variant }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label {
+                                objectName: "fileName"
+                                text: paneState.fileNameOf(row.modelData)
+                                font.pixelSize: 16
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                Layout.fillWidth: true
+                            }
+                            Label {
+                                objectName: "filePath"
+                                text: row.modelData
+                                color: ColorScheme.on_surface_variant
+                                wrapMode: Text.WrapAnywhere
+                                Layout.fillWidth: true
+                            }
+                        }
+                        PillButton {
+                            objectName: "setButton"
+                            kind: PillButton.Tonal
+                            iconName: "wallpaper"
+                            text: "Set"
+                            onClicked: paneState.setAsWallpaper(row.modelData)
+                        }
+                        PillButton {
+                            objectName: "playButton"
+                            iconName: "play_arrow"
+                            text: "Play"
+                            Layout.leftMargin: -6 // 10 pixels between the two buttons
+                            onClicked: pane.pages.push(Qt.resolvedUrl("DownloadedPlayerScreen.qml"), { file: row.modelData })
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
