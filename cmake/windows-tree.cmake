@@ -21,6 +21,14 @@ add_library(tideglass_windows_platform STATIC ${CMAKE_SOURCE_DIR}/app/platform/w
 target_include_directories(tideglass_windows_platform PUBLIC ${CMAKE_SOURCE_DIR}/app)
 target_link_libraries(tideglass_windows_platform PUBLIC shell32 ole32)
 
+# The launcher's command lines and the process runner that hands them to
+# CreateProcessW unchanged; the Qt side of the launcher is not in this tree.
+add_library(tideglass_windows_setter STATIC
+    ${CMAKE_SOURCE_DIR}/app/setter/command_lines.cpp
+    ${CMAKE_SOURCE_DIR}/app/setter/windows_process.cpp
+)
+target_include_directories(tideglass_windows_setter PUBLIC ${CMAKE_SOURCE_DIR}/app)
+
 # The engine and plug-in libraries the host links are the test doubles in
 # tests/windows, so that directory is part of the build also without tests.
 add_subdirectory(tests/windows)
