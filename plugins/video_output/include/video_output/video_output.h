@@ -1,0 +1,85 @@
+#pragma once
+// The Qt Quick item that shows a VideoPlayer's frames: mpv renders into the
+// item's framebuffer, the picture fitted inside with its aspect ratio kept,
+// centred, black around. On top sits the desktop overlay (seek bar,
+// play/pause, volume, elapsed and total time, full screen), shown when the
+// pointer moves over the video and hidden three seconds after it last moved.
+// With the focus, keys drive the player: space play/pause, left/right seek
+// five seconds, up/down volume, F full screen, Escape leaves full screen.
+
+#include "video_output/export.h"
+#include "video_output/video_player.h"
+
+#include <QPointer>
+#include <QQuickFramebufferObject>
+#include <QTimer>
+
+#include <memory>
+
+namespace tideglass {
+
+class MpvCore;
+class OutputRelay;
+
+class TIDEGLASS_VIDEO_OUTPUT_API VideoOutput : public QQuickFramebufferObject {
+    Q_OBJECT
+    Q_PROPERTY(tideglass::VideoPlayer* player READ player WRITE setPlayer NOTIFY playerChanged)
+    Q_PROPERTY(bool overlayVisible READ isOverlayVisible NOTIFY overlayVisibleChanged)
+    Q_PROPERTY(bool fullScreen READ isFullScreen NOTIFY fullScreenChanged)
+
+public:
+    static constexpr int overlayHideDelayMs = 3000;
+    static constexpr double seekStepMs = 5000;
+    static constexpr double volumeStep = 5;
+
+    explicit VideoOutput(QQuickItem* parent = nullptr);
+    ~VideoOutput() override;
+
+    VideoPlayer* player() const { return player_; }
+    void setPlayer(VideoPlayer* player);
+
+    bool isOverlayVisible() const { return overlayVisible_; }
+    bool isFullScreen() const;
+
+    Renderer* createRenderer() const override;
+
+    // Shows the overlay and restarts its three seconds.
+    Q_INVOKABLE void showOverlay();
+    Q_INVOKABLE void toggleFullScreen();
+    Q_INVOKABLE void leaveFullScreen();
+    // A time as the overlay writes it: m:ss, minutes not limited to 59.
+    Q_INVOKABLE static QString clockText(double milliseconds);
+
+signals:
+    void playerChanged();
+    void overlayVisibleChanged();
+    void fullScreenChanged();
+
+protected:
+    void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void hoverEnterEvent(QHoverEvent* event) override;
+    void hoverMoveEvent(QHoverEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class VideoRenderer;
+    friend class OutputRelay;
+
+    void createOverlay();
+    void pointerAt(QPointF position);
+    void hideOverlay();
+    bool handleKey(int key);
+    void renderContextCreated(const std::weak_ptr<MpvCore>& core);
+
+    QPointer<VideoPlayer> player_;
+    std::shared_ptr<OutputRelay> relay_;
+    QTimer overlayTimer_;
+    bool overlayVisible_ = false;
+    QPointF lastPointer_{-1, -1};
+    QMetaObject::Connection visibilityConnection_;
+};
+
+} // namespace tideglass

@@ -1,0 +1,126 @@
+#include "mpv_core.h"
+
+#include <QtGlobal>
+
+#include <clocale>
+
+#include <vector>
+
+namespace tideglass {
+namespace {
+
+struct Option {
+    const char* name;
+    const char* value;
+};
+
+// A downloaded file is untrusted: it must not make the player read a
+// configuration, run scripts, follow playlists or references, open the
+// network or pick up files lying beside it. Input comes only through our own
+// calls.
+constexpr Option playerOptions[] = {
+    {"vo", "libmpv"},
+    {"hwdec", "auto-safe"}, // decoders known to work, else software
+    {"config", "no"},
+    {"ytdl", "no"},
+    {"load-scripts", "no"},
+    {"load-stats-overlay", "no"},
+    {"load-osd-console", "no"},
+    {"load-auto-profiles", "no"},
+    {"osc", "no"},
+    {"input-default-bindings", "no"},
+    {"input-vo-keyboard", "no"},
+    {"input-builtin-bindings", "no"},
+    {"input-terminal", "no"},
+    {"terminal", "no"},
+    {"resume-playback", "no"},
+    {"save-position-on-quit", "no"},
+    {"load-unsafe-playlists", "no"},
+    {"access-references", "no"},
+    {"ordered-chapters", "no"},
+    // Only libavformat's MP4 demuxer, and only local files for anything it
+    // opens on its own: mpv's playlist, EDL and timeline demuxers, HLS and
+    // DASH manifests and the network stay out.
+    {"demuxer", "lavf"},
+    {"demuxer-lavf-o", "protocol_whitelist=file,format_whitelist=mov"},
+    {"sub-auto", "no"},
+    {"audio-file-auto", "no"},
+    {"cover-art-auto", "no"},
+    {"idle", "yes"},
+};
+
+} // namespace
+
+std::shared_ptr<MpvCore> MpvCore::create(const MpvApi& api, QString* error)
+{
+    std::setlocale(LC_NUMERIC, "C"); // libmpv refuses to start under any other
+    mpv_handle* handle = api.create();
+    if (!handle) {
+        *error = QStringLiteral("The video player could not be created");
+        return nullptr;
+    }
+    std::shared_ptr<MpvCore> core(new MpvCore(api, handle));
+    for (const Option& option : playerOptions) {
+        if (const int result = api.setOptionString(handle, option.name, option.value); result < 0) {
+            *error = QStringLiteral("The video player refused its option %1=%2: %3")
+                         .arg(QLatin1String(option.name), QLatin1String(option.value), core->errorText(result));
+            return nullptr;
+        }
+    }
+    if (const int result = api.initialize(handle); result < 0) {
+        *error = QStringLiteral("The video player could not start: %1").arg(core->errorText(result));
+        return nullptr;
+    }
+    return core;
+}
+
+MpvCore::~MpvCore()
+{
+    api_.terminateDestroy(handle_);
+}
+
+void MpvCore::command(std::initializer_list<QByteArray> arguments)
+{
+    std::vector<const char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const QByteArray& argument : arguments)
+        argv.push_back(argument.constData());
+    argv.push_back(nullptr);
+    api_.commandAsync(handle_, 0, argv.data()); // mpv copies the arguments
+}
+
+void MpvCore::setFlag(const char* name, bool value)
+{
+    int flag = value ? 1 : 0;
+    api_.setPropertyAsync(handle_, 0, name, MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvCore::setDouble(const char* name, double value)
+{
+    api_.setPropertyAsync(handle_, 0, name, MPV_FORMAT_DOUBLE, &value);
+}
+
+void MpvCore::setText(const char* name, const QByteArray& value)
+{
+    const char* text = value.constData();
+    api_.setPropertyAsync(handle_, 0, name, MPV_FORMAT_STRING, &text);
+}
+
+void MpvCore::observe(const char* name, mpv_format format, uint64_t id)
+{
+    api_.observeProperty(handle_, id, name, format);
+}
+
+void MpvCore::setWakeupCallback(void (*callback)(void*), void* context)
+{
+    // mpv serialises this with the callback's own invocation: once it
+    // returns, the old context is never called again.
+    api_.setWakeupCallback(handle_, callback, context);
+}
+
+QString MpvCore::errorText(int code) const
+{
+    return QString::fromUtf8(api_.errorString(code));
+}
+
+} // namespace tideglass

@@ -1,0 +1,21 @@
+# Generates the player tests' clips with ffmpeg: the 3 s test pattern at
+# 640x360 in MP4, a 1 s one in MPEG-TS for the files that refer to another
+# file, and a small 12 s one with room for seeking by keys.
+# Run as: cmake -DFFMPEG=... -DOUTPUT_DIR=... -P make_test_clips.cmake
+file(MAKE_DIRECTORY "${OUTPUT_DIR}")
+
+function(make_clip name duration size container_args)
+    execute_process(
+        COMMAND "${FFMPEG}" -y -nostdin -loglevel error
+                -f lavfi -i "testsrc=duration=${duration}:size=${size}:rate=25"
+                -pix_fmt yuv420p -c:v libx264 -preset ultrafast ${container_args}
+                "${OUTPUT_DIR}/${name}"
+        RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "ffmpeg could not make ${name}: ${result}")
+    endif()
+endfunction()
+
+make_clip(testsrc-3s-640x360.mp4 3 640x360 "-movflags;+faststart")
+make_clip(testsrc-1s-320x180.ts 1 320x180 "")
+make_clip(testsrc-12s-160x90.mp4 12 160x90 "-movflags;+faststart")

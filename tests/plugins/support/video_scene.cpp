@@ -1,0 +1,107 @@
+#include "video_scene.h"
+
+#include "x_display.h"
+
+#include "engine/plugin_registration.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include <X11/Xlib.h>
+
+namespace tideglass::test {
+
+bool xServerReachable()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XCloseDisplay(display);
+    return true;
+}
+
+QString testClip(const QString& name)
+{
+    return QStringLiteral(TIDEGLASS_TEST_CLIP_DIR "/") + name;
+}
+
+QString patternClip()
+{
+    return testClip(QStringLiteral("testsrc-3s-640x360.mp4"));
+}
+
+namespace {
+
+// Grey around the output, so that a picture that is not drawn at all shows.
+const char sceneQml[] = R"(
+import QtQuick
+import Tideglass.Video
+Rectangle {
+    color: "#808080"
+    VideoOutput { objectName: "output"; anchors.fill: parent; focus: true }
+}
+)";
+
+void registerVideoTypes()
+{
+    static const bool registered = [] {
+        tideglassVideoOutputPluginRegister(nullptr);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+} // namespace
+
+VideoScene::VideoScene(QSize size)
+{
+    registerVideoTypes();
+    view_.setResizeMode(QQuickView::SizeRootObjectToView);
+    view_.resize(size);
+    auto* component = new QQmlComponent(view_.engine(), &view_);
+    component->setData(sceneQml, QUrl(QStringLiteral("file:///video_scene.qml")));
+    QObject* root = component->create();
+    if (!root)
+        qFatal("The test scene does not load: %s", qPrintable(component->errorString()));
+    view_.setContent(component->url(), component, root);
+    output_ = root->findChild<VideoOutput*>(QStringLiteral("output"));
+    replacePlayer();
+}
+
+VideoScene::~VideoScene()
+{
+    output_->setPlayer(nullptr);
+    player_.reset();
+}
+
+bool VideoScene::show()
+{
+    view_.show();
+    view_.requestActivate(); // the keys go to the active window
+    return QTest::qWaitForWindowExposed(&view_) && QTest::qWaitForWindowActive(&view_);
+}
+
+VideoPlayer* VideoScene::replacePlayer()
+{
+    if (player_)
+        player_->release();
+    player_ = std::make_unique<VideoPlayer>();
+    player_->setAudioOutput(QStringLiteral("null"));
+    output_->setPlayer(player_.get());
+    return player_.get();
+}
+
+void VideoScene::play(const QString& path)
+{
+    player_->setLoopSingle();
+    player_->open(path);
+}
+
+bool colourNear(QColor actual, QColor expected, int tolerance)
+{
+    return qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance
+        && qAbs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+} // namespace tideglass::test
