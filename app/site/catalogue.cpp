@@ -19,10 +19,20 @@ Task<QList<Category>> fetchMainCategories()
     co_return categoriesFromHomePage(page);
 }
 
+// Reading the records of a listing (a thousand entries, say) happens off the
+// GUI thread too.
+Task<QList<Wallpaper>> wallpapersOf(const HtmlDocument& page, EntryFilter filter)
+{
+    auto extract = [&page, filter] { return wallpapersFromPage(page, filter); };
+    QList<Wallpaper> wallpapers = co_await OnWorkerThread(extract);
+    co_return wallpapers;
+}
+
 Task<QList<Wallpaper>> fetchWallpapers(std::optional<QString> tagSlug)
 {
     const HtmlDocument page = co_await fetchPage(listingAddress(tagSlug), QStringLiteral("Failed to load wallpapers"));
-    co_return wallpapersFromPage(page, EntryFilter::Listing);
+    QList<Wallpaper> wallpapers = co_await wallpapersOf(page, EntryFilter::Listing);
+    co_return wallpapers;
 }
 
 Task<QList<Wallpaper>> fetchSearchWallpapers(QString query)
@@ -31,7 +41,8 @@ Task<QList<Wallpaper>> fetchSearchWallpapers(QString query)
     if (searched.isEmpty())
         co_return QList<Wallpaper>();
     const HtmlDocument page = co_await fetchPage(searchAddress(searched), QStringLiteral("Search failed"));
-    co_return wallpapersFromPage(page, EntryFilter::Search);
+    QList<Wallpaper> wallpapers = co_await wallpapersOf(page, EntryFilter::Search);
+    co_return wallpapers;
 }
 
 Task<QUrl> fetchDownloadLink(QString pageUrl, bool is4k)

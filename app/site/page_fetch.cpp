@@ -1,5 +1,6 @@
 #include "page_fetch.h"
 
+#include "core/awaiters.h"
 #include "core/failure.h"
 #include "http_get.h"
 #include "site_address.h"
@@ -21,8 +22,14 @@ Task<HtmlDocument> fetchPage(QString address, QString failureMessage)
     HttpResponse response = co_await httpGet(parseAddress(address));
     if (response.status != 200)
         throw AppException(failureMessage);
-    requireUtf8(response.body);
-    co_return HtmlDocument(std::move(response.body));
+    // Decoding and parsing a large or deeply nested page takes long enough to
+    // hold up the window, so it happens off the GUI thread.
+    auto decodeAndParse = [&response] {
+        requireUtf8(response.body);
+        return HtmlDocument(std::move(response.body));
+    };
+    HtmlDocument page = co_await OnWorkerThread(decodeAndParse);
+    co_return page;
 }
 
 } // namespace tideglass
