@@ -1,5 +1,6 @@
 #include "downloaded_pane_state.h"
 
+#include "core/paths.h"
 #include "message_host.h"
 #include "pending_task.h"
 #include "site/clipvale_repository.h"
@@ -45,8 +46,7 @@ void DownloadedPaneState::setAsWallpaper(const QString& file)
 
 QString DownloadedPaneState::fileNameOf(const QString& path)
 {
-    // Downloads are Windows paths on Windows; take either separator.
-    return path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+    return lastPathComponent(path);
 }
 
 } // namespace tideglass::ui

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tideglass
+import Tideglass.Video
+
+// One downloaded file playing in a loop, with Play/Pause and a seek bar.
+Page {
+    id: screen
+    objectName: "playerScreen"
+
+    required property string file
+
+    background: null
+    DownloadedPlayerScreenState {
+        id: screenState
+        file: screen.file
+    }
+    Component.onCompleted: screenState.onFirstShown()
+
+    header: AppBar {
+        title: screenState.fileName
+        showBack: true
+        onBackClicked: screen.StackView.view.pop()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        RoundedClip {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 12
+
+            Rectangle { anchors.fill: parent; color: "black" }
+            VideoOutput {
+                objectName: "videoOutput"
+                anchors.fill: parent
+                visible: screenState.player !== null
+                player: screenState.player
+                focus: true
+            }
+            Label {
+                objectName: "playerFailure"
+                anchors.fill: parent
+                anchors.margins: 16
+                visible: screenState.failureText !== ""
+                text: screenState.failureText
+                color: Theme.redAccent
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+
+        RowLayout {
+            spacing: 8
+            IconButton {
+                objectName: "playPauseButton"
+                iconName: screenState.showsPauseIcon ? "pause" : "play_arrow"
+                toolTipText: "Play/Pause"
+                onClicked: screenState.onPlayPause()
+            }
+            Slider {
+                objectName: "seekBar"
+                Layout.fillWidth: true
+                from: 0
+                to: screenState.seekMaximum
+                // The bar shows what the player reports; a drag only asks it to seek.
+                value: screenState.seekValue
+                onMoved: screenState.onSeek(value)
+            }
+        }
+    }
+}
