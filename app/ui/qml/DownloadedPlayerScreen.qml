@@ -58,7 +58,7 @@ Page {
         RowLayout {
             spacing: 8
             IconButton {
-                objectName: "playPauseButton"
+                objectName: "screenPlayPause"
                 iconName: screenState.showsPauseIcon ? "pause" : "play_arrow"
                 toolTipText: "Play/Pause"
                 onClicked: screenState.onPlayPause()
