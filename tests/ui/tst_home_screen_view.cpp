@@ -3,6 +3,7 @@
 
 #include "fixture_server.h"
 #include "message_host.h"
+#include "quick_items.h"
 #include "preview_image_provider.h"
 #include "site/records.h"
 #include "site/site_address.h"
@@ -20,28 +21,14 @@
 Q_IMPORT_QML_PLUGIN(TideglassPlugin)
 
 using namespace tideglass;
+using test::click;
+using test::findItem;
+using test::itemsBelow;
 
 namespace {
 
 const std::string homePage = "<a href='/tag:sea/'>Sea</a><a href='/tag:aurora/'>aurora</a><a href='/tag:city/'>City</a>";
 
-// Every item below root in the visual tree (delegates are not QObject
-// children of their view).
-QList<QQuickItem*> itemsBelow(QQuickItem* root)
-{
-    QList<QQuickItem*> items;
-    for (QQuickItem* child : root->childItems())
-        items << child << itemsBelow(child);
-    return items;
-}
-
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    for (QQuickItem* item : itemsBelow(root))
-        if (item->objectName() == name)
-            return item;
-    return nullptr;
-}
 
 // The visible delegate of a list whose text property reads text.
 QQuickItem* rowWithText(QQuickItem* list, const QString& text)
@@ -61,13 +48,6 @@ QString iconOf(QQuickItem* control)
             return item->property("name").toString();
     }
     return {};
-}
-
-void click(QQuickWindow* window, QQuickItem* item)
-{
-    QVERIFY(item);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "downloaded_player_screen_state.h"
 #include "engine/plugin_registration.h"
 #include "preview_image_provider.h"
+#include "quick_items.h"
 #include "video_output/video_player.h"
 
 #include <QJsonArray>
@@ -20,33 +21,8 @@ Q_IMPORT_QML_PLUGIN(TideglassPlugin)
 
 using namespace tideglass;
 using namespace tideglass::ui;
-
-namespace {
-
-QList<QQuickItem*> itemsBelow(QQuickItem* root)
-{
-    QList<QQuickItem*> items;
-    for (QQuickItem* child : root->childItems())
-        items << child << itemsBelow(child);
-    return items;
-}
-
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    for (QQuickItem* item : itemsBelow(root))
-        if (item->objectName() == name)
-            return item;
-    return nullptr;
-}
-
-void click(QQuickWindow* window, QQuickItem* item)
-{
-    QVERIFY(item);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-}
-
-} // namespace
+using test::click;
+using test::findItem;
 
 class PlayerScreenTest : public QObject {
     Q_OBJECT

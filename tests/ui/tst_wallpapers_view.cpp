@@ -3,6 +3,7 @@
 
 #include "fixture_server.h"
 #include "message_host.h"
+#include "quick_items.h"
 #include "preview_image_provider.h"
 #include "sample_site_process.h"
 #include "site/records.h"
@@ -20,37 +21,16 @@
 Q_IMPORT_QML_PLUGIN(TideglassPlugin)
 
 using namespace tideglass;
+using test::click;
+using test::itemsBelow;
+using test::shownText;
 
 namespace {
 
-QList<QQuickItem*> itemsBelow(QQuickItem* root)
-{
-    QList<QQuickItem*> items;
-    for (QQuickItem* child : root->childItems())
-        items << child << itemsBelow(child);
-    return items;
-}
-
+// In these tests only what is shown counts.
 QQuickItem* findItem(QQuickItem* root, const QString& name)
 {
-    for (QQuickItem* item : itemsBelow(root))
-        if (item->objectName() == name && item->isVisible())
-            return item;
-    return nullptr;
-}
-
-void click(QQuickWindow* window, QQuickItem* item)
-{
-    QVERIFY(item);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-}
-
-// The text of the visible item with that name, or "" when none is shown.
-QString shownText(QQuickItem* root, const QString& name)
-{
-    QQuickItem* item = findItem(root, name);
-    return item ? item->property("text").toString() : QString();
+    return test::findItem(root, name, true);
 }
 
 QByteArray fileBytes(const QString& path)
