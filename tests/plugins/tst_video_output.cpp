@@ -219,7 +219,7 @@ void TestVideoOutput::seekKeys()
     QFETCH(double, toMs);
     VideoPlayer* player = playPaused(longClip(), fromMs);
     QVERIFY(player);
-    QTest::keyClick(&scene_->view(), Qt::Key(key));
+    scene_->pressKey(Qt::Key(key));
     QTRY_VERIFY2_WITH_TIMEOUT(qAbs(player->positionMs() - toMs) <= frameMs,
                               qPrintable(QString::number(player->positionMs())), playbackTimeoutMs);
     QVERIFY(scene_->output()->isOverlayVisible());
@@ -245,11 +245,11 @@ void TestVideoOutput::volumeKeys()
     VideoPlayer* player = playPaused(patternClip(), 1000);
     QVERIFY(player);
     player->setVolume(from);
-    QTest::keyClick(&scene_->view(), Qt::Key(key));
+    scene_->pressKey(Qt::Key(key));
     QCOMPARE(player->volume(), to);
     // and mpv agrees: the value it reports back stays put
-    QTest::keyClick(&scene_->view(), key == Qt::Key_Up ? Qt::Key_Down : Qt::Key_Up);
-    QTest::keyClick(&scene_->view(), Qt::Key(key));
+    scene_->pressKey(key == Qt::Key_Up ? Qt::Key_Down : Qt::Key_Up);
+    scene_->pressKey(Qt::Key(key));
     QTRY_COMPARE(player->volume(), to);
 }
 
@@ -258,10 +258,10 @@ void TestVideoOutput::spaceTogglesPlayback()
     TIDEGLASS_REQUIRE_X_SERVER();
     VideoPlayer* player = playPaused(longClip(), 1000);
     QVERIFY(player);
-    QTest::keyClick(&scene_->view(), Qt::Key_Space);
+    scene_->pressKey(Qt::Key_Space);
     QVERIFY(player->isPlaying());
     QTRY_VERIFY_WITH_TIMEOUT(player->positionMs() > 1500, playbackTimeoutMs);
-    QTest::keyClick(&scene_->view(), Qt::Key_Space);
+    scene_->pressKey(Qt::Key_Space);
     QVERIFY(!player->isPlaying());
 }
 
@@ -273,14 +273,14 @@ void TestVideoOutput::fullScreenKeys()
     VideoOutput* output = scene_->output();
     QVERIFY(!output->isFullScreen());
 
-    QTest::keyClick(&scene_->view(), Qt::Key_F);
+    scene_->pressKey(Qt::Key_F);
     QTRY_VERIFY(output->isFullScreen());
     QCOMPARE(scene_->view().visibility(), QWindow::FullScreen);
-    QTest::keyClick(&scene_->view(), Qt::Key_Escape);
+    scene_->pressKey(Qt::Key_Escape);
     QTRY_VERIFY(!output->isFullScreen());
-    QTest::keyClick(&scene_->view(), Qt::Key_F);
+    scene_->pressKey(Qt::Key_F);
     QTRY_VERIFY(output->isFullScreen());
-    QTest::keyClick(&scene_->view(), Qt::Key_F);
+    scene_->pressKey(Qt::Key_F);
     QTRY_VERIFY(!output->isFullScreen());
 }
 

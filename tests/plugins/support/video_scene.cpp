@@ -1,25 +1,14 @@
 #include "video_scene.h"
 
-#include "x_display.h"
-
 #include "engine/plugin_registration.h"
 
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-
-#include <X11/Xlib.h>
+#include <QTest>
 
 namespace tideglass::test {
-
-bool xServerReachable()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    XCloseDisplay(display);
-    return true;
-}
 
 QString testClip(const QString& name)
 {
@@ -78,8 +67,7 @@ VideoScene::~VideoScene()
 bool VideoScene::show()
 {
     view_.show();
-    view_.requestActivate(); // the keys go to the active window
-    return QTest::qWaitForWindowExposed(&view_) && QTest::qWaitForWindowActive(&view_);
+    return QTest::qWaitForWindowExposed(&view_);
 }
 
 VideoPlayer* VideoScene::replacePlayer()
@@ -96,6 +84,15 @@ void VideoScene::play(const QString& path)
 {
     player_->setLoopSingle();
     player_->open(path);
+}
+
+void VideoScene::pressKey(Qt::Key key)
+{
+    output_->forceActiveFocus();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(output_, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(output_, &release);
 }
 
 bool colourNear(QColor actual, QColor expected, int tolerance)

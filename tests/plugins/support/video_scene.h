@@ -33,6 +33,9 @@ public:
     // Loop mode single, then the file, as the player screen asks.
     void play(const QString& path);
     QImage grab() { return view_.grabWindow(); }
+    // A key pressed while the output has the focus. Sent to the item itself:
+    // other tests' windows on the same X server may hold the keyboard.
+    void pressKey(Qt::Key key);
 
 private:
     QQuickView view_;

@@ -8,8 +8,21 @@
 
 namespace tideglass::test {
 
-// Whether DISPLAY names an X server that answers.
-bool xServerReachable();
+// A connection to the X server that DISPLAY names, if one answers. Held
+// while the application connects: an X server resets when its last client
+// leaves, and for that moment refuses new ones.
+class XServerConnection {
+public:
+    XServerConnection();
+    ~XServerConnection();
+    XServerConnection(const XServerConnection&) = delete;
+    XServerConnection& operator=(const XServerConnection&) = delete;
+
+    bool isOpen() const { return display_ != nullptr; }
+
+private:
+    void* display_;
+};
 
 } // namespace tideglass::test
 
@@ -25,7 +38,8 @@ bool xServerReachable();
 #define TIDEGLASS_VIDEO_TEST_MAIN(TestClass)                                                           \
     int main(int argc, char** argv)                                                                    \
     {                                                                                                  \
-        if (!tideglass::test::xServerReachable())                                                      \
+        const tideglass::test::XServerConnection xServer;                                              \
+        if (!xServer.isOpen())                                                                         \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);                                    \
         QGuiApplication app(argc, argv);                                                               \
