@@ -17,7 +17,9 @@ add_link_options(-static)
 add_library(tideglass_engine_headers INTERFACE)
 target_include_directories(tideglass_engine_headers INTERFACE ${CMAKE_SOURCE_DIR}/engine/include)
 
-add_library(tideglass_windows_platform STATIC ${CMAKE_SOURCE_DIR}/app/platform/windows_known_folder.cpp)
+add_library(tideglass_windows_platform STATIC
+    ${CMAKE_SOURCE_DIR}/app/platform/display_keep_awake_windows.cpp
+    ${CMAKE_SOURCE_DIR}/app/platform/windows_known_folder.cpp)
 target_include_directories(tideglass_windows_platform PUBLIC ${CMAKE_SOURCE_DIR}/app)
 target_link_libraries(tideglass_windows_platform PUBLIC shell32 ole32)
 
