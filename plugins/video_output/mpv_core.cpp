@@ -79,14 +79,14 @@ MpvCore::~MpvCore()
     api_.terminateDestroy(handle_);
 }
 
-void MpvCore::command(std::initializer_list<QByteArray> arguments)
+void MpvCore::command(std::initializer_list<QByteArray> arguments, uint64_t replyId)
 {
     std::vector<const char*> argv;
     argv.reserve(arguments.size() + 1);
     for (const QByteArray& argument : arguments)
         argv.push_back(argument.constData());
     argv.push_back(nullptr);
-    api_.commandAsync(handle_, 0, argv.data()); // mpv copies the arguments
+    api_.commandAsync(handle_, replyId, argv.data()); // mpv copies the arguments
 }
 
 void MpvCore::setFlag(const char* name, bool value)

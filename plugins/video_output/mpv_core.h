@@ -27,7 +27,8 @@ public:
     mpv_handle* handle() const { return handle_; }
 
     // Asynchronous requests: the core carries them out in the order made.
-    void command(std::initializer_list<QByteArray> arguments);
+    // A command's outcome comes back as an event carrying replyId.
+    void command(std::initializer_list<QByteArray> arguments, uint64_t replyId = 0);
     void setFlag(const char* name, bool value);
     void setDouble(const char* name, double value);
     void setText(const char* name, const QByteArray& value);

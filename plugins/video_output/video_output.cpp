@@ -165,6 +165,11 @@ void VideoOutput::mouseDoubleClickEvent(QMouseEvent* event)
 
 void VideoOutput::keyPressEvent(QKeyEvent* event)
 {
+    const bool toggles = event->key() == Qt::Key_Space || event->key() == Qt::Key_F;
+    if (toggles && event->isAutoRepeat()) {
+        event->accept(); // a held key toggles once
+        return;
+    }
     if (handleKey(event->key()))
         event->accept();
     else

@@ -12,6 +12,9 @@ namespace {
 // The properties the player reports, by their observation id.
 enum class Observed : uint64_t { Pause = 1, Idle, Position, Duration, Volume, Mute };
 
+// Identifies the reply to a loadfile command.
+constexpr uint64_t openReply = 1;
+
 struct Observation {
     Observed id;
     const char* name;
@@ -100,10 +103,12 @@ void VideoPlayer::open(const QString& path)
 {
     // An absolute path is never taken for a URL or a protocol.
     const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
-    submit([file](MpvCore& core) {
-        core.setFlag("pause", false);
-        core.command({"loadfile", file, "replace"});
-    });
+    submit(
+        [file](MpvCore& core) {
+            core.setFlag("pause", false);
+            core.command({"loadfile", file, "replace"}, openReply);
+        },
+        true);
 }
 
 void VideoPlayer::play()
@@ -163,18 +168,27 @@ void VideoPlayer::attachOutput()
     if (!core_ || outputAttached_)
         return;
     outputAttached_ = true;
-    for (Request& request : std::exchange(waiting_, {}))
-        request(*core_);
+    runWaitingRequests();
 }
 
-void VideoPlayer::submit(Request request)
+void VideoPlayer::submit(Request request, bool opensFile)
 {
     if (!core_)
         return;
-    if (outputAttached_)
-        request(*core_);
-    else
-        waiting_.push_back(std::move(request));
+    waiting_.push_back({std::move(request), opensFile});
+    runWaitingRequests();
+}
+
+// In order, until one of them opens a file.
+void VideoPlayer::runWaitingRequests()
+{
+    while (core_ && outputAttached_ && opening_ == Opening::None && !waiting_.empty()) {
+        const PendingRequest request = std::move(waiting_.front());
+        waiting_.pop_front();
+        if (request.opensFile)
+            opening_ = Opening::Requested;
+        request.run(*core_);
+    }
 }
 
 void VideoPlayer::observeProperties()
@@ -195,12 +209,39 @@ void VideoPlayer::drainEvents()
         const mpv_event* event = core_->api().waitEvent(core_->handle(), 0);
         if (event->event_id == MPV_EVENT_NONE)
             return;
-        if (event->event_id == MPV_EVENT_PROPERTY_CHANGE) {
-            const auto* property = static_cast<const mpv_event_property*>(event->data);
-            handlePropertyChange(event->reply_userdata, property->format == MPV_FORMAT_NONE ? nullptr : property->data);
-        } else if (event->event_id == MPV_EVENT_END_FILE) {
-            handleEndOfFile(*static_cast<const mpv_event_end_file*>(event->data));
+        handleEvent(*event);
+    }
+}
+
+void VideoPlayer::handleEvent(const mpv_event& event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto* property = static_cast<const mpv_event_property*>(event.data);
+        handlePropertyChange(event.reply_userdata, property->format == MPV_FORMAT_NONE ? nullptr : property->data);
+        break;
+    }
+    case MPV_EVENT_COMMAND_REPLY:
+        if (event.reply_userdata == openReply && event.error < 0 && opening_ == Opening::Requested) {
+            opening_ = Opening::None; // refused outright: no file starts
+            runWaitingRequests();
         }
+        break;
+    case MPV_EVENT_START_FILE:
+        if (opening_ == Opening::Requested)
+            opening_ = Opening::Started;
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        if (opening_ == Opening::Started) {
+            opening_ = Opening::None;
+            runWaitingRequests();
+        }
+        break;
+    case MPV_EVENT_END_FILE:
+        handleEndOfFile(*static_cast<const mpv_event_end_file*>(event.data));
+        break;
+    default:
+        break;
     }
 }
 
@@ -245,6 +286,10 @@ void VideoPlayer::handleEndOfFile(const mpv_event_end_file& end)
 {
     if (end.reason == MPV_END_FILE_REASON_ERROR)
         emit openFailed(core_->errorText(end.error));
+    if (opening_ == Opening::Started) {
+        opening_ = Opening::None;
+        runWaitingRequests();
+    }
 }
 
 void VideoPlayer::setPlayingState(bool idle, bool paused)

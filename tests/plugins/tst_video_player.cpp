@@ -36,6 +36,8 @@ private slots:
     void seekLandsWithinOneFrame_data();
     void seekLandsWithinOneFrame();
     void pauseHoldsThePositionAndPlayResumes();
+    void requestsRightAfterOpenApplyToTheOpenedFile_data();
+    void requestsRightAfterOpenApplyToTheOpenedFile();
     void releaseStopsPlaybackAndPicture();
     void secondPlayerReusesTheLoadedLibrary();
     void filesReferringToOtherFilesAreNotFollowed_data();
@@ -141,6 +143,34 @@ void TestVideoPlayer::pauseHoldsThePositionAndPlayResumes()
     player->play();
     QCOMPARE(player->isPlaying(), true);
     QTRY_VERIFY_WITH_TIMEOUT(player->positionMs() > held + 500, playbackTimeoutMs);
+}
+
+void TestVideoPlayer::requestsRightAfterOpenApplyToTheOpenedFile_data()
+{
+    QTest::addColumn<bool>("shownFirst");
+    QTest::newRow("output ready") << true;
+    QTest::newRow("output not made yet") << false;
+}
+
+// Without waiting between them: open, seek, pause. Before the output exists
+// all three wait; while the file opens the seek and the pause wait.
+void TestVideoPlayer::requestsRightAfterOpenApplyToTheOpenedFile()
+{
+    QFETCH(bool, shownFirst);
+    scene_ = std::make_unique<VideoScene>();
+    if (shownFirst)
+        QVERIFY(scene_->show());
+    VideoPlayer* player = scene_->player();
+    scene_->play(patternClip());
+    player->seekTo(2000);
+    player->pause();
+    if (!shownFirst)
+        QVERIFY(scene_->show());
+
+    QTRY_VERIFY_WITH_TIMEOUT(player->durationMs() > 0, playbackTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(player->positionMs() - 2000) <= frameMs,
+                              qPrintable(QString::number(player->positionMs())), playbackTimeoutMs);
+    QCOMPARE(player->isPlaying(), false);
 }
 
 void TestVideoPlayer::releaseStopsPlaybackAndPicture()

@@ -6,16 +6,19 @@
 //
 // Requests wait until a VideoOutput bound to the player has made its render
 // context: the file is only loaded once its frames have somewhere to go.
+// Requests made while a file is being opened wait until it is open (or has
+// failed), so that a seek right after an open lands in the new file.
 
 #include "video_output/export.h"
 
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
-#include <vector>
 
+struct mpv_event;
 struct mpv_event_end_file;
 
 namespace tideglass {
@@ -87,8 +90,17 @@ signals:
 
 private:
     using Request = std::function<void(MpvCore&)>;
+    struct PendingRequest {
+        Request run;
+        bool opensFile;
+    };
+    // Where the file last asked for is: mpv reports the end of the old file
+    // before the start of the new one, so only an end after a start counts.
+    enum class Opening { None, Requested, Started };
 
-    void submit(Request request);
+    void submit(Request request, bool opensFile = false);
+    void runWaitingRequests();
+    void handleEvent(const mpv_event& event);
     void observeProperties();
     void drainEvents();
     void handlePropertyChange(uint64_t id, const void* property);
@@ -99,8 +111,9 @@ private:
     std::shared_ptr<MpvCore> core_;
     QString errorString_;
     QString audioOutput_;
-    std::vector<Request> waiting_; // until the output is attached
+    std::deque<PendingRequest> waiting_;
     bool outputAttached_ = false;
+    Opening opening_ = Opening::None;
     bool idle_ = true;
     bool paused_ = false;
     double positionMs_ = 0;
