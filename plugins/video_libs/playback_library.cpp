@@ -49,7 +49,6 @@ QStringList resolveAll(void* library, MpvApi& api)
     QStringList missing;
     resolve(library, "mpv_client_api_version", api.clientApiVersion, missing);
     resolve(library, "mpv_error_string", api.errorString, missing);
-    resolve(library, "mpv_free", api.free, missing);
     resolve(library, "mpv_create", api.create, missing);
     resolve(library, "mpv_initialize", api.initialize, missing);
     resolve(library, "mpv_terminate_destroy", api.terminateDestroy, missing);

@@ -69,7 +69,8 @@ void VideoPlayer::setAudioOutput(const QString& driver)
         return;
     audioOutput_ = driver;
     emit audioOutputChanged();
-    submit([value = driver.toUtf8()](MpvCore& core) { core.setText("ao", value.isEmpty() ? "auto" : value); });
+    // Empty: mpv's default drivers.
+    submit([value = driver.toUtf8()](MpvCore& core) { core.setText("ao", value); });
 }
 
 void VideoPlayer::setVolume(double volume)

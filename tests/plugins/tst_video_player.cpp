@@ -170,7 +170,7 @@ void TestVideoPlayer::requestsRightAfterOpenApplyToTheOpenedFile()
     QTRY_VERIFY_WITH_TIMEOUT(player->durationMs() > 0, playbackTimeoutMs);
     QTRY_VERIFY2_WITH_TIMEOUT(qAbs(player->positionMs() - 2000) <= frameMs,
                               qPrintable(QString::number(player->positionMs())), playbackTimeoutMs);
-    QCOMPARE(player->isPlaying(), false);
+    QTRY_COMPARE(player->isPlaying(), false);
 }
 
 void TestVideoPlayer::releaseStopsPlaybackAndPicture()
@@ -242,7 +242,7 @@ void TestVideoPlayer::filesReferringToOtherFilesAreNotFollowed()
     player->open(file.fileName());
     QVERIFY(failed.wait(playbackTimeoutMs));
     QCOMPARE(durations.count(), 0);
-    QCOMPARE(player->isPlaying(), false);
+    QTRY_COMPARE(player->isPlaying(), false); // idle again: reported just after the failure
 
     player->open(patternClip()); // the player itself is fine
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->durationMs() - clipDurationMs) <= frameMs, playbackTimeoutMs);

@@ -10,7 +10,6 @@ namespace tideglass {
 struct MpvApi {
     decltype(&::mpv_client_api_version) clientApiVersion = nullptr;
     decltype(&::mpv_error_string) errorString = nullptr;
-    decltype(&::mpv_free) free = nullptr;
     decltype(&::mpv_create) create = nullptr;
     decltype(&::mpv_initialize) initialize = nullptr;
     decltype(&::mpv_terminate_destroy) terminateDestroy = nullptr;
