@@ -10,9 +10,13 @@
 namespace tideglass::setter {
 
 #ifdef _WIN32
-// The child inherits the environment and the working directory; its standard
-// input is at its end from the start. Outputs are decoded from the system code
-// page into UTF-8. Throws std::system_error when the process cannot start.
+// The child inherits the environment and the working directory, and of this
+// process's handles only its three standard ones; its standard input is at its
+// end from the start. The run ends when the process has exited, with all it
+// wrote; it does not wait for descendants that keep the outputs open (a GUI
+// program that cmd.exe starts and leaves running). Outputs are decoded from
+// the system code page into UTF-8. Throws std::system_error when the process
+// cannot start.
 RunResult runWindowsCommandLine(const std::string& commandLineUtf8);
 #endif
 

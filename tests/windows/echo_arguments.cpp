@@ -14,6 +14,12 @@
 // output and standard error in the ANSI code page, TIDEGLASS_ECHO_REPEAT
 // times (once by default, each stream in turn), and TIDEGLASS_ECHO_EXIT
 // (decimal) is the exit code; all of them are optional.
+//
+// With TIDEGLASS_ECHO_LEAVE_CHILD, the program first starts a copy of itself
+// that holds its standard handles and stays running, without a console, until
+// it is killed (or for ten minutes), the way a GUI program that cmd.exe
+// started keeps cmd.exe's outputs open; it writes the copy's process ID, in
+// decimal, to the file that the variable names. The copy records nothing.
 
 #include <windows.h>
 
@@ -73,10 +79,58 @@ std::string record()
     return text + "end\n";
 }
 
+// The copy that TIDEGLASS_ECHO_LEAVE_CHILD asks for; 0 when it did not start.
+DWORD startLingeringCopy()
+{
+    wchar_t self[MAX_PATH];
+    const DWORD selfLength = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = L"\"" + std::wstring(self, selfLength) + L"\"";
+    // Inheritable copies of the standard handles, however they were passed on.
+    HANDLE handles[3] = {};
+    const DWORD standard[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (int i = 0; i < 3; ++i)
+        DuplicateHandle(GetCurrentProcess(), GetStdHandle(standard[i]), GetCurrentProcess(), &handles[i], 0, TRUE,
+                        DUPLICATE_SAME_ACCESS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = handles[0];
+    startup.hStdOutput = handles[1];
+    startup.hStdError = handles[2];
+    PROCESS_INFORMATION process{};
+    SetEnvironmentVariableW(L"TIDEGLASS_ECHO_LINGER", L"1");
+    const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                                        nullptr, &startup, &process);
+    SetEnvironmentVariableW(L"TIDEGLASS_ECHO_LINGER", nullptr);
+    for (HANDLE handle : handles)
+        if (handle)
+            CloseHandle(handle);
+    if (!started)
+        return 0;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return process.dwProcessId;
+}
+
 } // namespace
 
 int main()
 {
+    if (environmentVariable(L"TIDEGLASS_ECHO_LINGER")) {
+        Sleep(10 * 60 * 1000);
+        return 0;
+    }
+    if (const auto idFile = environmentVariable(L"TIDEGLASS_ECHO_LEAVE_CHILD")) {
+        const HANDLE file = CreateFileW(idFile->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return 124;
+        const DWORD id = startLingeringCopy();
+        writeAll(file, std::to_string(id));
+        CloseHandle(file);
+        if (id == 0)
+            return 124;
+    }
     if (const auto log = environmentVariable(L"TIDEGLASS_ECHO_LOG")) {
         // One write per record, appended, so records never interleave.
         const HANDLE file = CreateFileW(log->c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -16,8 +16,10 @@
 #include "setter/command_lines.h"
 #include "setter/windows_process.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -382,6 +384,95 @@ void missingProgramsFailAsTheSystemSays()
     CHECK_EQ(lively.takeRuns().size(), size_t(0));
 }
 
+// The copy of itself that echo_arguments.exe leaves running when
+// TIDEGLASS_ECHO_LEAVE_CHILD names the file for its process ID. Killed at
+// the end.
+class LeftChild {
+public:
+    explicit LeftChild(const fs::path& idFile)
+    {
+        std::ifstream file(idFile);
+        DWORD id = 0;
+        if (file >> id && id != 0)
+            process_ = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+    }
+    ~LeftChild() { kill(); }
+    LeftChild(const LeftChild&) = delete;
+    LeftChild& operator=(const LeftChild&) = delete;
+
+    bool running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+    void kill()
+    {
+        if (!process_)
+            return;
+        TerminateProcess(process_, 1);
+        WaitForSingleObject(process_, 10000);
+        CloseHandle(process_);
+        process_ = nullptr;
+    }
+
+private:
+    HANDLE process_ = nullptr;
+};
+
+// The program leaves a copy of itself running that holds the outputs, as a
+// GUI program that cmd.exe starts and does not wait for does (lively.exe
+// with --showApp when it is not running yet): the run must end with the
+// program all the same, with its exit code and everything it wrote.
+//
+// Meanwhile this process holds an inheritable pipe, as another run does that
+// starts at the same moment on another thread. No process of this run may
+// inherit it, or that other run would wait for this run's left child.
+void aRunEndsWithItsProcessAndPassesOnOnlyItsOwnPipes()
+{
+    REQUIRE(GetACP() == 1252);
+    const LivelyInstallation lively;
+    const std::string program = lively.program(L"lively.exe");
+    const fs::path idFile = lively.root() / L"left child.txt";
+    const ScopedEnvironmentVariable leaveChild(L"TIDEGLASS_ECHO_LEAVE_CHILD", idFile.c_str());
+    const ScopedEnvironmentVariable exitVariable(L"TIDEGLASS_ECHO_EXIT", L"7");
+    const ScopedEnvironmentVariable outputVariable(L"TIDEGLASS_ECHO_STDOUT", L"Zo\u00eb's wallpaper is set\r\n");
+    const ScopedEnvironmentVariable errorVariable(L"TIDEGLASS_ECHO_STDERR", L"caf\u00e9\r\n");
+    // A run that waited for the left child would take its ten minutes.
+    const auto deadline = std::chrono::seconds(5);
+
+    for (const auto& [run, runLabel] : allRuns) {
+        CaseContext context(runLabel);
+        std::error_code ignored;
+        fs::remove(idFile, ignored);
+        SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+        HANDLE otherRead = nullptr;
+        HANDLE otherWrite = nullptr;
+        REQUIRE(CreatePipe(&otherRead, &otherWrite, &inheritable, 0));
+
+        const std::string commandLine = commandLineOf(run, program, {"--showApp", "true"});
+        std::future<RunResult> running =
+            std::async(std::launch::async, [&commandLine] { return runWindowsCommandLine(commandLine); });
+        const bool ended = running.wait_for(deadline) == std::future_status::ready;
+        LeftChild child(idFile);
+        CHECK(ended);
+        CHECK(child.running());
+
+        CloseHandle(otherWrite);
+        DWORD available = 0;
+        const bool otherPipeHeld = PeekNamedPipe(otherRead, nullptr, 0, nullptr, &available, nullptr);
+        CHECK(!otherPipeHeld);
+        CloseHandle(otherRead);
+
+        if (!ended)
+            child.kill(); // so that the run comes back
+        const RunResult result = running.get();
+        CHECK_EQ(result.exitCode, 7);
+        CHECK_EQ(result.standardOutput, std::string("Zo\u00eb's wallpaper is set\r\n"));
+        CHECK_EQ(result.standardError, std::string("caf\u00e9\r\n"));
+        const std::vector<EchoRun> runs = lively.takeRuns();
+        if (CHECK_EQ(runs.size(), size_t(1))) {
+            CHECK_EQ(runs[0].program, program);
+            CHECK_EQ(runs[0].arguments, (std::vector<std::string>{"--showApp", "true"}));
+        }
+    }
+}
+
 // "where" is run by bare name, and CreateProcessW looks in the current folder
 // before the system folder, where Wine's own where.exe (a stub that prints
 // nothing) lives; a PATH entry comes only after the system folder. So the
@@ -458,5 +549,7 @@ int main(int argc, char** argv)
                             {"exit_codes_and_outputs_come_back", exitCodesAndOutputsComeBack},
                             {"missing_programs_fail_as_the_system_says", missingProgramsFailAsTheSystemSays},
                             {"where_output_gives_the_first_path", whereOutputGivesTheFirstPath},
+                            {"a_run_ends_with_its_process_and_passes_on_only_its_own_pipes",
+                             aRunEndsWithItsProcessAndPassesOnOnlyItsOwnPipes},
                         });
 }
