@@ -4,13 +4,18 @@
 # same run. Both decode in software under Xvfb (llvmpipe), in a 1280x720
 # window, silently.
 #
-#   bench/player/run.sh [SECONDS]        (default 20)
+#   bench/player/run.sh [SECONDS] [ROUNDS]     (defaults: 20 s, 3 rounds)
+#
+# Each round runs the two one after the other; the ratio given at the end is
+# the median of the rounds' ratios, as other work on the machine moves single
+# figures a lot.
 #
 # Needs a configured build in build/linux (or TIDEGLASS_BUILD_DIR), ffmpeg,
 # Xvfb and the mpv program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-20}
+rounds=${2:-3}
 build=${TIDEGLASS_BUILD_DIR:-$root/build/linux}
 work=$root/build/bench-player
 mkdir -p "$work"
@@ -63,13 +68,17 @@ else
     mpv_vo=x11
 fi
 
-read -r ours_cpu ours_rss ours_hwm < <(measure "$work/player_loop" "$clip" 1280x720)
-# shellcheck disable=SC2086 # the vo and its flag are two words
-read -r mpv_cpu mpv_rss mpv_hwm < <(measure mpv --no-config --vo=$mpv_vo --ao=null --hwdec=auto-safe \
-    --loop-file=inf --geometry=1280x720 --no-osc --no-input-default-bindings --really-quiet "$clip")
-
 echo "clip: 1920x1080, 30 fps, H.264; window 1280x720; ${seconds} s each, one after the other"
-printf '%-28s %10s %12s %12s\n' "" "CPU s" "RSS MiB" "peak MiB"
-printf '%-28s %10s %12s %12s\n' "Tideglass video output" "$ours_cpu" "$ours_rss" "$ours_hwm"
-printf '%-28s %10s %12s %12s\n' "mpv --vo=$mpv_vo" "$mpv_cpu" "$mpv_rss" "$mpv_hwm"
-awk -v a="$ours_cpu" -v b="$mpv_cpu" 'BEGIN { printf "CPU ratio: %.2fx mpv (target: at most 1.3x)\n", a / b }'
+printf '%-6s %-28s %10s %12s %12s\n' "round" "" "CPU s" "RSS MiB" "peak MiB"
+ratios=()
+for round in $(seq "$rounds"); do
+    read -r ours_cpu ours_rss ours_hwm < <(measure "$work/player_loop" "$clip" 1280x720)
+    # shellcheck disable=SC2086 # the vo and its flag are two words
+    read -r mpv_cpu mpv_rss mpv_hwm < <(measure mpv --no-config --vo=$mpv_vo --ao=null --hwdec=auto-safe \
+        --loop-file=inf --geometry=1280x720 --no-osc --no-input-default-bindings --really-quiet "$clip")
+    printf '%-6s %-28s %10s %12s %12s\n' "$round" "Tideglass video output" "$ours_cpu" "$ours_rss" "$ours_hwm"
+    printf '%-6s %-28s %10s %12s %12s\n' "$round" "mpv --vo=$mpv_vo" "$mpv_cpu" "$mpv_rss" "$mpv_hwm"
+    ratios+=("$(awk -v a="$ours_cpu" -v b="$mpv_cpu" 'BEGIN { printf "%.2f", a / b }')")
+done
+median=$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+echo "CPU ratio per round: ${ratios[*]}; median ${median}x mpv (target: at most 1.3x)"

@@ -190,11 +190,11 @@ void TestVideoOutput::overlayFollowsThePlayer()
     auto* time = overlay->findChild<QObject*>(QStringLiteral("timeLabel"));
     auto* button = overlay->findChild<QQuickItem*>(QStringLiteral("playPauseButton"));
     QVERIFY(time && button);
+    scene_->output()->showOverlay();
+    QTRY_VERIFY(button->isVisible() && overlay->opacity() == 1);
     QTRY_COMPARE(time->property("text").toString(), QStringLiteral("0:01 / 0:03"));
     QCOMPARE(button->property("iconName").toString(), QStringLiteral("play"));
 
-    scene_->output()->showOverlay();
-    QTRY_VERIFY(button->isVisible() && overlay->opacity() == 1);
     const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
     QTest::mouseClick(&scene_->view(), Qt::LeftButton, {}, centre.toPoint());
     QVERIFY(player->isPlaying());

@@ -9,7 +9,9 @@ Item {
 
     required property Item output
     readonly property var player: output.player
-    readonly property real position: player ? player.positionMs : 0
+    // Hidden, the overlay does not follow the position that changes with
+    // every frame.
+    readonly property real position: player && visible ? player.positionMs : 0
     readonly property real duration: player ? player.durationMs : 0
 
     anchors.fill: parent
