@@ -1,0 +1,21 @@
+// The start-up benchmark's reference: the least a Qt Quick window can be, one
+// rectangle filling a 1280x720 window, drawn with OpenGL as the app's view is.
+// It is shown at once; the app shows its window when its content is ready.
+
+#include <QGuiApplication>
+#include <QQuickView>
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication application(argc, argv);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QQuickView view;
+    view.setTitle(QStringLiteral("Bare window"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1280, 720);
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/BareWindow/BareWindow.qml")));
+    if (view.status() != QQuickView::Ready)
+        return 1;
+    view.show();
+    return QGuiApplication::exec();
+}

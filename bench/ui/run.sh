@@ -1,0 +1,293 @@
+#!/bin/bash
+# The UI benchmarks, run by hand (see README.md):
+#   1. start-up: process start to the first presented frame, the app's home
+#      screen against a bare Qt Quick window with one rectangle;
+#   2. the grid with 1,000 wallpapers: resident memory before and after
+#      scrolling to the end and back, and the frame times while scrolling.
+# Builds what it needs, starts its own Xvfb and the sample catalogue, prints
+# every run and then the medians. Logs and screenshots of the last run are
+# left in build/bench-ui/results.
+#
+# usage: bench/ui/run.sh [STARTUP_ROUNDS=10] [GRID_ROUNDS=3]
+# environment: TIDEGLASS_BUILD=build/linux (the app's build directory),
+#              WHEEL_CLICKS_PER_SECOND=20 (the scrolling speed)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+startup_rounds=${1:-10}
+grid_rounds=${2:-3}
+app_build=$(cd "$root" && realpath "${TIDEGLASS_BUILD:-build/linux}")
+bench_build="$root/build/bench-ui"
+results="$bench_build/results"
+
+if [ -z "${TIDEGLASS_BENCH_UI_INSIDE:-}" ]; then
+    ninja -C "$app_build" -j1 tideglass app tideglass-sample-site
+    [ -f "$bench_build/build.ninja" ] || cmake -S "$root/bench/ui" -B "$bench_build" -G Ninja >/dev/null
+    ninja -C "$bench_build" -j1
+    # The app's origin is a build setting. A private network namespace gives
+    # this run a loopback of its own, so its sample site can take that port
+    # whatever else runs on the machine; without one the port must be free.
+    if unshare -rn true 2>/dev/null; then
+        exec unshare -rn env TIDEGLASS_BENCH_UI_INSIDE=netns "$0" "$@"
+    fi
+    exec env TIDEGLASS_BENCH_UI_INSIDE=host "$0" "$@"
+fi
+[ "$TIDEGLASS_BENCH_UI_INSIDE" = netns ] && ip link set lo up
+
+origin=$(sed -n 's/^TIDEGLASS_SITE_BASE_URL:[A-Z]*=//p' "$app_build/CMakeCache.txt")
+port=${origin##*:}
+port=${port%%/*}
+if [ -n "$(ss -Hltn "sport = :$port")" ]; then
+    echo "port $port is taken; configure a build with -DTIDEGLASS_SITE_BASE_URL=http://127.0.0.1:FREE_PORT and set TIDEGLASS_BUILD" >&2
+    exit 1
+fi
+app="$app_build/bin/tideglass"
+site="$app_build/tools/sample-site/tideglass-sample-site"
+bare="$bench_build/bare_window"
+clock="$bench_build/line_clock"
+
+scratch=$(mktemp -d)
+xvfb_pid=
+site_pid=
+clock_pid=
+child_pid=
+cleanup() {
+    for pid in $child_pid $clock_pid $site_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+rm -rf "$results"
+mkdir -p "$results"
+
+# A display of our own: the first number with neither a lock nor a socket.
+display=93
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp 2>"$scratch/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+# Mesa's software renderer (Xvfb has no other); Qt's frame log on stderr,
+# which line_clock timestamps; a scratch home and runtime folder.
+export DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1 QT_FORCE_STDERR_LOGGING=1
+export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CACHE_HOME="$scratch/home/.cache"
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM QSG_RENDER_LOOP QT_QUICK_BACKEND
+
+now() { "$clock" --now; }
+mb() { awk '{ printf "%.1f", $1 * 1024 / 1e6 }'; } # KiB to MB
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+start_site() { # WALLPAPERS
+    : >"$scratch/site"
+    "$site" --port "$port" --content "$app_build/sample-content" --wallpapers "$1" >"$scratch/site" &
+    site_pid=$!
+    for _ in $(seq 1200); do [ -s "$scratch/site" ] && return; sleep 0.1; done
+    echo "the sample site did not start" >&2
+    exit 1
+}
+stop_site() {
+    kill "$site_pid" && wait "$site_pid" || true
+    site_pid=
+}
+
+# Runs a program under line_clock into LOG in the background; sets
+# clock_pid and child_pid.
+launch() { # LOG PROGRAM
+    "$clock" -- "$2" >"$1" &
+    clock_pid=$!
+    child_pid=
+    for _ in $(seq 200); do
+        child_pid=$(awk '$2 == "spawn" { print $3; exit }' "$1")
+        [ -n "$child_pid" ] && return
+        sleep 0.05
+    done
+    echo "cannot start $2" >&2
+    exit 1
+}
+finish() {
+    kill "$child_pid" 2>/dev/null || true
+    wait "$clock_pid" 2>/dev/null || true
+    clock_pid=
+    child_pid=
+}
+
+# The time of the first presented frame in a log: the first "frame rendered"
+# line of the render thread whose pass did not skip rendering (the very first
+# pass only sets up the swap chain and says so).
+first_frame() { # LOG
+    awk '/window not ready, skipping render/ { skipped = 1 }
+         /syncAndRender: frame rendered/ { if (!skipped) { print $1; exit } skipped = 0 }' "$1"
+}
+last_frame() { # LOG
+    { grep -h 'syncAndRender: frame rendered' "$1" || awk '$2 == "spawn"' "$1"; } | tail -n 1 | cut -d' ' -f1
+}
+# Waits until the app has presented no frame for SECONDS: nothing animates,
+# nothing is loading.
+wait_idle() { # LOG SECONDS
+    while :; do
+        if awk -v n="$(now)" -v l="$(last_frame "$1")" -v q="$2" 'BEGIN { exit !(n - l >= q) }'; then return; fi
+        sleep 0.2
+    done
+}
+rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$child_pid/status"; }
+screen_sum() { import -window root rgb:- | md5sum | cut -d' ' -f1; }
+
+echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores; display :$display; $origin${TIDEGLASS_BENCH_UI_INSIDE:+ ($TIDEGLASS_BENCH_UI_INSIDE)}"
+
+# --- 1. Start-up -------------------------------------------------------------
+export QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true;qt.scenegraph.renderloop.debug=true"
+start_site 60 # the catalogue's default size, as the README's run command serves it
+: >"$scratch/startup-bare" >"$scratch/startup-app" >"$scratch/exposed-bare" >"$scratch/exposed-app"
+echo
+echo "== start-up: process start to the first presented frame ($startup_rounds rounds after one warm-up)"
+for round in $(seq 0 "$startup_rounds"); do
+    # Alternate the order so that neither program always runs second.
+    order="bare app"
+    [ $((round % 2)) = 1 ] && order="app bare"
+    line="round $round:"
+    for name in $order; do
+        program=$([ "$name" = bare ] && echo "$bare" || echo "$app")
+        log="$results/startup-$name.log"
+        launch "$log" "$program"
+        frame=
+        for _ in $(seq 600); do
+            frame=$(first_frame "$log")
+            [ -n "$frame" ] && break
+            sleep 0.05
+        done
+        finish
+        [ -n "$frame" ] || { echo "no frame from $name" >&2; exit 1; }
+        spawn=$(awk '$2 == "spawn" { print $1; exit }' "$log")
+        exposed=$(grep -m 1 'exposureChanged()' "$log" | cut -d' ' -f1)
+        ms=$(awk -v f="$frame" -v s="$spawn" 'BEGIN { printf "%.1f", (f - s) * 1000 }')
+        exposed_ms=$(awk -v f="$exposed" -v s="$spawn" 'BEGIN { printf "%.1f", (f - s) * 1000 }')
+        if [ "$round" -gt 0 ]; then
+            echo "$ms" >>"$scratch/startup-$name"
+            echo "$exposed_ms" >>"$scratch/exposed-$name"
+        fi
+        line="$line $name ${ms} ms (exposed at $exposed_ms)"
+        sleep 0.5
+    done
+    echo "$line$([ "$round" = 0 ] && echo ' (warm-up, not counted)')"
+done
+stop_site
+bare_ms=$(median <"$scratch/startup-bare")
+app_ms=$(median <"$scratch/startup-app")
+startup_ratio=$(awk -v a="$app_ms" -v b="$bare_ms" 'BEGIN { printf "%.2f", a / b }')
+
+# --- 2. Grid with 1,000 wallpapers ----------------------------------------
+export QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true"
+# The pointer rests in the gap between the first two columns: the wheel
+# reaches the grid, and no card passes under the pointer, so the frames are
+# those of scrolling and loading previews, not of hover effects. The window
+# is 1280x720 at 0,0: side pane 261 px, pane margins 16, four columns of
+# (987 + 20) / 4 px with 20 px of spacing at their right.
+pointer_x=518
+pointer_y=420
+clicks_per_second=${WHEEL_CLICKS_PER_SECOND:-20}
+
+# Sends wheel clicks (BUTTON 5 down, 4 up) at a steady rate until the grid
+# stops moving: no frame while the last 0.6 s of clicks went out, and one
+# more second of clicks changes nothing on the screen.
+scroll_to_end() { # LOG BUTTON
+    while :; do
+        xdotool click --repeat "$clicks_per_second" --delay $((1000 / clicks_per_second)) "$2"
+        if awk -v n="$(now)" -v l="$(last_frame "$1")" 'BEGIN { exit !(n - l >= 0.6) }'; then
+            before=$(screen_sum)
+            xdotool click --repeat "$clicks_per_second" --delay $((1000 / clicks_per_second)) "$2"
+            sleep 0.5
+            [ "$(screen_sum)" = "$before" ] && return
+        fi
+    done
+}
+
+# The frame times of one scroll: intervals between consecutive presented
+# frames from START to END, in ms, one a line.
+frame_intervals() { # LOG START END
+    grep -h 'syncAndRender: frame rendered' "$1" |
+        awk -v s="$2" -v e="$3" '$1 >= s && $1 <= e { if (seen) printf "%.3f\n", ($1 - last) * 1000; last = $1; seen = 1 }'
+}
+p95() { sort -g | awk '{ v[NR] = $1 } END { if (NR) { i = int(0.95 * NR + 0.999999); print v[i < 1 ? 1 : i] } }'; }
+
+echo
+echo "== grid: memory and frame times ($grid_rounds rounds; $clicks_per_second wheel clicks a second)"
+: >"$scratch/rss-empty"
+# The empty window: the same app and screens with nothing to list (no site
+# answers, so both panes show their failure text).
+for round in $(seq "$grid_rounds"); do
+    log="$results/empty.log"
+    launch "$log" "$app"
+    sleep 1
+    wait_idle "$log" 2
+    rss=$(rss_kib)
+    echo "$rss" >>"$scratch/rss-empty"
+    import -window root -crop 1280x720+0+0 "$results/empty.png"
+    finish
+    echo "empty window round $round: RSS $(echo "$rss" | mb) MB"
+    sleep 0.5
+done
+
+start_site 1000
+: >"$scratch/rss-top" >"$scratch/rss-end" >"$scratch/rss-back" >"$scratch/max" >"$scratch/p95" >"$scratch/all"
+for round in $(seq "$grid_rounds"); do
+    log="$results/grid.log"
+    launch "$log" "$app"
+    sleep 1
+    wait_idle "$log" 2 # the listing and the first previews shown
+    top=$(rss_kib)
+    import -window root -crop 1280x720+0+0 "$results/grid-top.png"
+    xdotool mousemove "$pointer_x" "$pointer_y"
+    sleep 1
+    wait_idle "$log" 1
+
+    down_start=$(now)
+    scroll_to_end "$log" 5
+    down_end=$(last_frame "$log")
+    wait_idle "$log" 2
+    end=$(rss_kib)
+    import -window root -crop 1280x720+0+0 "$results/grid-end.png"
+
+    up_start=$(now)
+    scroll_to_end "$log" 4
+    up_end=$(last_frame "$log")
+    wait_idle "$log" 2
+    back=$(rss_kib)
+    import -window root -crop 1280x720+0+0 "$results/grid-back.png"
+    finish
+
+    { frame_intervals "$log" "$down_start" "$down_end"; frame_intervals "$log" "$up_start" "$up_end"; } >"$scratch/round"
+    cat "$scratch/round" >>"$scratch/all"
+    frames=$(wc -l <"$scratch/round")
+    max=$(sort -g "$scratch/round" | tail -n 1)
+    p=$(p95 <"$scratch/round")
+    slow=$(awk '$1 > 50' "$scratch/round" | wc -l)
+    echo "$top" >>"$scratch/rss-top"; echo "$end" >>"$scratch/rss-end"; echo "$back" >>"$scratch/rss-back"
+    echo "$max" >>"$scratch/max"; echo "$p" >>"$scratch/p95"
+    printf 'round %s: RSS top %s, end %s, back %s MB; down %.1f s, up %.1f s; %d frames, max %.1f ms, p95 %.1f ms, %d over 50 ms\n' \
+        "$round" "$(echo "$top" | mb)" "$(echo "$end" | mb)" "$(echo "$back" | mb)" \
+        "$(awk -v a="$down_start" -v b="$down_end" 'BEGIN { print b - a }')" \
+        "$(awk -v a="$up_start" -v b="$up_end" 'BEGIN { print b - a }')" \
+        "$frames" "$max" "$p" "$slow"
+    sleep 0.5
+done
+stop_site
+
+empty=$(median <"$scratch/rss-empty")
+back=$(median <"$scratch/rss-back")
+end=$(median <"$scratch/rss-end")
+growth=$(awk -v b="$back" -v e="$empty" 'BEGIN { printf "%.1f", (b - e) * 1024 / 1e6 }')
+verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "met" : "MISSED" }'; }
+
+echo
+echo "== medians (load after the run: $(cut -d' ' -f1-3 /proc/loadavg))"
+printf 'start-up   bare window %s ms, app %s ms: %sx (target <= 1.3x: %s)\n' \
+    "$bare_ms" "$app_ms" "$startup_ratio" "$(verdict "$startup_ratio" 1.3)"
+printf '           window exposed at: bare window %s ms, app %s ms\n' \
+    "$(median <"$scratch/exposed-bare")" "$(median <"$scratch/exposed-app")"
+printf 'memory     RSS empty window %s MB; listing shown %s MB; at the end %s MB; back at the top %s MB\n' \
+    "$(echo "$empty" | mb)" "$(median <"$scratch/rss-top" | mb)" "$(echo "$end" | mb)" "$(echo "$back" | mb)"
+printf '           back at the top minus the empty window: %s MB (target <= 150 MB: %s)\n' "$growth" "$(verdict "$growth" 150)"
+printf 'frames     max %s ms, p95 %s ms (medians of the rounds); over all rounds max %s ms, p95 %s ms, %d of %d over 50 ms (target: none: %s)\n' \
+    "$(median <"$scratch/max")" "$(median <"$scratch/p95")" "$(sort -g "$scratch/all" | tail -n 1)" "$(p95 <"$scratch/all")" \
+    "$(awk '$1 > 50' "$scratch/all" | wc -l)" "$(wc -l <"$scratch/all")" "$(verdict "$(sort -g "$scratch/all" | tail -n 1)" 50)"
