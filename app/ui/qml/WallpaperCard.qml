@@ -28,9 +28,11 @@ AppCard {
             spacing: 0
 
             Preview {
+                id: preview
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 source: card.wallpaper.thumbnailUrl
+                showsBusyIndicator: false
 
                 Rectangle {
                     objectName: "liveBadge"
@@ -93,5 +95,15 @@ AppCard {
                 }
             }
         }
+    }
+
+    // The spinner stays outside the rounded clip: inside its layer, each of
+    // its frames would draw the whole card again. The clip, its column and the
+    // preview all start at the card's top left.
+    BusyIndicator {
+        x: preview.x + (preview.width - width) / 2
+        y: preview.y + (preview.height - height) / 2
+        running: preview.loading
+        visible: running
     }
 }

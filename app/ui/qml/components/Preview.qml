@@ -9,6 +9,9 @@ Item {
 
     property url source
     property int failureIconSize: 24
+    // Off where the holder shows the spinner itself, outside a layer.
+    property bool showsBusyIndicator: true
+    readonly property bool loading: picture.status === Image.Loading
 
     Image {
         id: picture
@@ -24,7 +27,7 @@ Item {
     }
     BusyIndicator {
         anchors.centerIn: parent
-        running: picture.status === Image.Loading
+        running: preview.showsBusyIndicator && preview.loading
         visible: running
     }
     AppIcon {
