@@ -30,7 +30,7 @@ private:
 
 class PreviewImageProvider : public QQuickAsyncImageProvider {
 public:
-    static constexpr qsizetype cacheBytes = 96 * 1024 * 1024;
+    static constexpr qsizetype cacheBytes = 64 * 1024 * 1024;
     static constexpr const char* scheme = "preview";
 
     PreviewImageProvider();

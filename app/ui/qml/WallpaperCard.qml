@@ -13,97 +13,103 @@ AppCard {
     required property WallpaperCardActions actions
     signal opened()
 
-    RoundedClip {
+    MouseArea {
         anchors.fill: parent
-        radius: Theme.cardRadius
-
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: card.opened()
-        }
-
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 0
-
-            Preview {
-                id: preview
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                source: card.wallpaper.thumbnailUrl
-                showsBusyIndicator: false
-
-                Rectangle {
-                    objectName: "liveBadge"
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    anchors.margins: 8
-                    width: badgeRow.implicitWidth + 16
-                    height: badgeRow.implicitHeight + 6
-                    radius: height / 2
-                    color: Qt.rgba(0, 0, 0, 0.5)
-                    Row {
-                        id: badgeRow
-                        anchors.centerIn: parent
-                        spacing: 4
-                        AppIcon { name: "live_tv"; size: 14; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                        Label { text: "Live"; font.pixelSize: 11; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                    }
-                }
-            }
-            Label {
-                objectName: "cardTitle"
-                Layout.fillWidth: true
-                Layout.leftMargin: 12
-                Layout.rightMargin: 12
-                Layout.topMargin: 8
-                text: card.wallpaper.title
-                font.pixelSize: 16
-                font.bold: true
-                maximumLineCount: 2
-                wrapMode: Text.Wrap
-                elide: Text.ElideRight
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.leftMargin: 12
-                Layout.rightMargin: 4
-                Layout.bottomMargin: 4
-                spacing: 8
-                Flow {
-                    Layout.fillWidth: true
-                    spacing: 4
-                    Repeater {
-                        model: card.wallpaper.tags.slice(0, 2)
-                        TagChip { text: modelData; fontSize: 11; horizontalPadding: 4 }
-                    }
-                }
-                IconButton {
-                    objectName: "downloadHd"
-                    iconName: "download"
-                    iconSize: 20
-                    toolTipText: "Download HD"
-                    onClicked: card.actions.download(card.wallpaper, false)
-                }
-                IconButton {
-                    objectName: "download4k"
-                    iconName: "download_for_offline"
-                    iconSize: 20
-                    toolTipText: "Download 4K"
-                    onClicked: card.actions.download(card.wallpaper, true)
-                }
-            }
-        }
+        cursorShape: Qt.PointingHandCursor
+        onClicked: card.opened()
     }
 
-    // The spinner stays outside the rounded clip: inside its layer, each of
-    // its frames would draw the whole card again. The clip, its column and the
-    // preview all start at the card's top left.
-    BusyIndicator {
-        x: preview.x + (preview.width - width) / 2
-        y: preview.y + (preview.height - height) / 2
-        running: preview.loading
-        visible: running
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // Only the picture is drawn through a layer, rounded at the card's
+            // top corners; the card's background rounds the lower ones. Text
+            // and buttons draw directly: a preview arriving redraws no text.
+            RoundedClip {
+                anchors.fill: parent
+                radius: Theme.cardRadius
+                bottomRadius: 0
+
+                Preview {
+                    id: preview
+                    anchors.fill: parent
+                    source: card.wallpaper.thumbnailUrl
+                    showsBusyIndicator: false
+
+                    Rectangle {
+                        objectName: "liveBadge"
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.margins: 8
+                        width: badgeRow.implicitWidth + 16
+                        height: badgeRow.implicitHeight + 6
+                        radius: height / 2
+                        color: Qt.rgba(0, 0, 0, 0.5)
+                        Row {
+                            id: badgeRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            AppIcon { name: "live_tv"; size: 14; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                            Label { text: "Live"; font.pixelSize: 11; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                    }
+                }
+            }
+
+            // Outside the picture's layer: inside it, each of the spinner's
+            // frames would draw the layer again.
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: preview.loading
+                visible: running
+            }
+        }
+        Label {
+            objectName: "cardTitle"
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 8
+            text: card.wallpaper.title
+            font.pixelSize: 16
+            font.bold: true
+            maximumLineCount: 2
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 4
+            Layout.bottomMargin: 4
+            spacing: 8
+            Flow {
+                Layout.fillWidth: true
+                spacing: 4
+                Repeater {
+                    model: card.wallpaper.tags.slice(0, 2)
+                    TagChip { text: modelData; fontSize: 11; horizontalPadding: 4 }
+                }
+            }
+            IconButton {
+                objectName: "downloadHd"
+                iconName: "download"
+                iconSize: 20
+                toolTipText: "Download HD"
+                onClicked: card.actions.download(card.wallpaper, false)
+            }
+            IconButton {
+                objectName: "download4k"
+                iconName: "download_for_offline"
+                iconSize: 20
+                toolTipText: "Download 4K"
+                onClicked: card.actions.download(card.wallpaper, true)
+            }
+        }
     }
 }

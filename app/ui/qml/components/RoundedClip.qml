@@ -5,6 +5,8 @@ Item {
     id: rounded
 
     property real radius: 12
+    // The lower corners' radius; 0 for a picture that sits on top of more content.
+    property real bottomRadius: radius
     default property alias content: inner.data
 
     Item {
@@ -15,6 +17,7 @@ Item {
         layer.effect: ShaderEffect {
             property vector2d size: Qt.vector2d(rounded.width, rounded.height)
             property real radius: rounded.radius
+            property real bottomRadius: rounded.bottomRadius
             fragmentShader: "qrc:/qt/qml/Tideglass/shaders/rounded_clip.frag.qsb"
         }
     }
