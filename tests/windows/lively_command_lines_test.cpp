@@ -492,6 +492,24 @@ private:
     fs::path previous_;
 };
 
+// Wine has been seen to refuse, once, with ERROR_INTERNAL_ERROR, the very
+// first start of a program copied a moment before; an installed where.exe is
+// never that fresh. Start it until it runs (for a few seconds at most) so the
+// cases below see a settled program.
+void startOnceWhenReady(const std::string& commandLine)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            runWindowsCommandLine(commandLine);
+            return;
+        } catch (const std::system_error& failure) {
+            if (failure.code().value() != ERROR_INTERNAL_ERROR || attempt >= 20)
+                throw;
+            Sleep(100);
+        }
+    }
+}
+
 void whereOutputGivesTheFirstPath()
 {
     REQUIRE(GetACP() == 1252); // as above: the output below is written in it
@@ -515,6 +533,8 @@ void whereOutputGivesTheFirstPath()
     fs::create_directories(whereFolder);
     lively.install(whereFolder / L"where.exe");
     const CurrentFolder current(whereFolder);
+    startOnceWhenReady(directCommandLine("where", {"lively.exe"}));
+    lively.takeRuns();
 
     for (const Row& row : rows) {
         CaseContext context(row.label);
