@@ -22,7 +22,6 @@ extern "C" Q_DECL_EXPORT int tideglassAppMain(void* view, int, const char* const
     std::setlocale(LC_NUMERIC, "C"); // the video player parses numbers the C way
     quickView->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     tideglass::ui::installPreviewImages(*quickView->engine());
-    quickView->setColor(QColor(0x05, 0x08, 0x16));
     quickView->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tideglass/qml/Main.qml")));
     return quickView->status() == QQuickView::Ready ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "preview_image_provider.h"
 
+#include "preview_shape.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
@@ -14,9 +16,23 @@
 namespace tideglass::ui {
 namespace {
 
-QString cacheKey(const QString& address, const QSize& size)
+// What one request asks for: the picture's address and the corners it is
+// cut to, from "<percent-encoded address>[?<corners>]".
+struct PreviewRequest {
+    QString address;
+    QString cornersQuery;
+    QSize size;
+
+    QString cacheKey() const
+    {
+        return QStringLiteral("%1x%2 %3 %4").arg(size.width()).arg(size.height()).arg(cornersQuery, address);
+    }
+};
+
+PreviewRequest previewRequestOf(const QString& id, QSize size)
 {
-    return QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(address);
+    const qsizetype query = id.indexOf(u'?');
+    return {QUrl::fromPercentEncoding(id.left(query).toUtf8()), query < 0 ? QString() : id.mid(query + 1), size};
 }
 
 // Decodes straight to the shown size: a JPEG is then decoded at a fraction
@@ -32,11 +48,17 @@ QImage decodeAtSize(const QByteArray& bytes, const QSize& shownSize)
     return reader.read();
 }
 
+QImage shownPicture(const QByteArray& bytes, const PreviewRequest& request)
+{
+    const QImage picture = croppedToProportions(decodeAtSize(bytes, request.size), request.size);
+    return withRoundCorners(picture, previewCornersFromQuery(request.cornersQuery));
+}
+
 // One preview on its way: cache, or network then decoding off the GUI thread.
 class PreviewResponse : public QQuickImageResponse {
 public:
-    PreviewResponse(QString address, QSize size, PreviewCache& cache)
-        : address_(std::move(address)), size_(size), cache_(cache)
+    PreviewResponse(PreviewRequest request, PreviewCache& cache, QThreadPool& decoding)
+        : request_(std::move(request)), cache_(cache), decoding_(decoding)
     {
     }
 
@@ -52,7 +74,7 @@ public:
     // Runs on the GUI thread, where the network manager lives.
     void start(QNetworkAccessManager* network)
     {
-        reply_ = network->get(QNetworkRequest(QUrl(address_)));
+        reply_ = network->get(QNetworkRequest(QUrl(request_.address)));
         connect(reply_, &QNetworkReply::finished, this, [this] { onFetched(); });
     }
 
@@ -73,19 +95,19 @@ private:
             return;
         }
         const QByteArray bytes = reply->readAll();
-        QThreadPool::globalInstance()->start([this, bytes] {
-            QImage image = decodeAtSize(bytes, size_);
+        decoding_.start([this, bytes] {
+            QImage image = shownPicture(bytes, request_);
             if (image.isNull())
-                error_ = QStringLiteral("Cannot decode the preview of %1").arg(address_);
+                error_ = QStringLiteral("Cannot decode the preview of %1").arg(request_.address);
             else
-                cache_.insert(cacheKey(address_, size_), image);
+                cache_.insert(request_.cacheKey(), image);
             finishWith(std::move(image));
         });
     }
 
-    QString address_;
-    QSize size_;
+    PreviewRequest request_;
     PreviewCache& cache_;
+    QThreadPool& decoding_;
     QPointer<QNetworkReply> reply_;
     QImage image_;
     QString error_;
@@ -115,6 +137,7 @@ qsizetype PreviewCache::bytesHeld() const
 
 PreviewImageProvider::PreviewImageProvider() : cache_(cacheBytes), network_(new QNetworkAccessManager)
 {
+    decoding_.setMaxThreadCount(1);
     network_->moveToThread(QCoreApplication::instance()->thread());
 }
 
@@ -125,9 +148,10 @@ PreviewImageProvider::~PreviewImageProvider()
 
 QQuickImageResponse* PreviewImageProvider::requestImageResponse(const QString& id, const QSize& requestedSize)
 {
-    const QString address = QUrl::fromPercentEncoding(id.toUtf8());
-    auto* response = new PreviewResponse(address, requestedSize, cache_);
-    if (std::optional<QImage> cached = cache_.find(cacheKey(address, requestedSize))) {
+    PreviewRequest request = previewRequestOf(id, requestedSize);
+    const QString key = request.cacheKey();
+    auto* response = new PreviewResponse(std::move(request), cache_, decoding_);
+    if (std::optional<QImage> cached = cache_.find(key)) {
         QMetaObject::invokeMethod(response, [response, image = *cached] { response->finishWith(image); },
                                   Qt::QueuedConnection);
         return response;

@@ -3,12 +3,16 @@
 // at the size they are shown, and kept in a bounded in-memory cache so that
 // scrolling back shows them without going to the network again.
 //
-// QML asks for "image://preview/<percent-encoded address>" with a sourceSize.
+// QML asks for "image://preview/<percent-encoded address>" with a sourceSize,
+// and for round corners with "?radius=R&bottomRadius=B&width=W" after it
+// (see preview_shape.h). The picture comes back cropped to the sourceSize's
+// proportions.
 
 #include <QCache>
 #include <QImage>
 #include <QMutex>
 #include <QQuickAsyncImageProvider>
+#include <QThreadPool>
 
 class QNetworkAccessManager;
 class QQmlEngine;
@@ -42,6 +46,7 @@ public:
 
 private:
     PreviewCache cache_;
+    QThreadPool decoding_; // one thread: decoding must not crowd out drawing
     QNetworkAccessManager* network_; // lives on the GUI thread
 };
 

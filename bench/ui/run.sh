@@ -8,7 +8,7 @@
 # every run and then the medians. Logs and screenshots of the last run are
 # left in build/bench-ui/results.
 #
-# usage: bench/ui/run.sh [STARTUP_ROUNDS=10] [GRID_ROUNDS=3]
+# usage: bench/ui/run.sh [STARTUP_ROUNDS=10] [GRID_ROUNDS=3] (0 skips a part)
 # environment: TIDEGLASS_BUILD=build/linux (the app's build directory),
 #              WHEEL_CLICKS_PER_SECOND=20 (the scrolling speed)
 set -euo pipefail
@@ -76,6 +76,7 @@ unset QT_QPA_PLATFORM QSG_RENDER_LOOP QT_QUICK_BACKEND
 
 now() { "$clock" --now; }
 mb() { awk '{ printf "%.1f", $1 * 1024 / 1e6 }'; } # KiB to MB
+verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "met" : "MISSED" }'; }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 start_site() { # WALLPAPERS
@@ -136,158 +137,172 @@ screen_sum() { import -window root rgb:- | md5sum | cut -d' ' -f1; }
 echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores; display :$display; $origin${TIDEGLASS_BENCH_UI_INSIDE:+ ($TIDEGLASS_BENCH_UI_INSIDE)}"
 
 # --- 1. Start-up -------------------------------------------------------------
-export QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true;qt.scenegraph.renderloop.debug=true"
-start_site 60 # the catalogue's default size, as the README's run command serves it
-: >"$scratch/startup-bare" >"$scratch/startup-app" >"$scratch/exposed-bare" >"$scratch/exposed-app"
-echo
-echo "== start-up: process start to the first presented frame ($startup_rounds rounds after one warm-up)"
-for round in $(seq 0 "$startup_rounds"); do
-    # Alternate the order so that neither program always runs second.
-    order="bare app"
-    [ $((round % 2)) = 1 ] && order="app bare"
-    line="round $round:"
-    for name in $order; do
-        program=$([ "$name" = bare ] && echo "$bare" || echo "$app")
-        log="$results/startup-$name.log"
-        launch "$log" "$program"
-        frame=
-        for _ in $(seq 600); do
-            frame=$(first_frame "$log")
-            [ -n "$frame" ] && break
-            sleep 0.05
+benchmark_startup() {
+    export QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true;qt.scenegraph.renderloop.debug=true"
+    start_site 60 # the catalogue's default size, as the README's run command serves it
+    : >"$scratch/startup-bare" >"$scratch/startup-app" >"$scratch/exposed-bare" >"$scratch/exposed-app"
+    echo
+    echo "== start-up: process start to the first presented frame ($startup_rounds rounds after one warm-up)"
+    for round in $(seq 0 "$startup_rounds"); do
+        # Alternate the order so that neither program always runs second.
+        order="bare app"
+        [ $((round % 2)) = 1 ] && order="app bare"
+        line="round $round:"
+        for name in $order; do
+            program=$([ "$name" = bare ] && echo "$bare" || echo "$app")
+            log="$results/startup-$name.log"
+            launch "$log" "$program"
+            frame=
+            for _ in $(seq 600); do
+                frame=$(first_frame "$log")
+                [ -n "$frame" ] && break
+                sleep 0.05
+            done
+            finish
+            [ -n "$frame" ] || { echo "no frame from $name" >&2; exit 1; }
+            spawn=$(awk '$2 == "spawn" { print $1; exit }' "$log")
+            exposed=$(grep -m 1 'exposureChanged()' "$log" | cut -d' ' -f1)
+            ms=$(awk -v f="$frame" -v s="$spawn" 'BEGIN { printf "%.1f", (f - s) * 1000 }')
+            exposed_ms=$(awk -v f="$exposed" -v s="$spawn" 'BEGIN { printf "%.1f", (f - s) * 1000 }')
+            if [ "$round" -gt 0 ]; then
+                echo "$ms" >>"$scratch/startup-$name"
+                echo "$exposed_ms" >>"$scratch/exposed-$name"
+            fi
+            line="$line $name ${ms} ms (exposed at $exposed_ms)"
+            sleep 0.5
         done
-        finish
-        [ -n "$frame" ] || { echo "no frame from $name" >&2; exit 1; }
-        spawn=$(awk '$2 == "spawn" { print $1; exit }' "$log")
-        exposed=$(grep -m 1 'exposureChanged()' "$log" | cut -d' ' -f1)
-        ms=$(awk -v f="$frame" -v s="$spawn" 'BEGIN { printf "%.1f", (f - s) * 1000 }')
-        exposed_ms=$(awk -v f="$exposed" -v s="$spawn" 'BEGIN { printf "%.1f", (f - s) * 1000 }')
-        if [ "$round" -gt 0 ]; then
-            echo "$ms" >>"$scratch/startup-$name"
-            echo "$exposed_ms" >>"$scratch/exposed-$name"
-        fi
-        line="$line $name ${ms} ms (exposed at $exposed_ms)"
-        sleep 0.5
+        echo "$line$([ "$round" = 0 ] && echo ' (warm-up, not counted)')"
     done
-    echo "$line$([ "$round" = 0 ] && echo ' (warm-up, not counted)')"
-done
-stop_site
-bare_ms=$(median <"$scratch/startup-bare")
-app_ms=$(median <"$scratch/startup-app")
-startup_ratio=$(awk -v a="$app_ms" -v b="$bare_ms" 'BEGIN { printf "%.2f", a / b }')
+    stop_site
+    bare_ms=$(median <"$scratch/startup-bare")
+    app_ms=$(median <"$scratch/startup-app")
+    startup_ratio=$(awk -v a="$app_ms" -v b="$bare_ms" 'BEGIN { printf "%.2f", a / b }')
+}
 
 # --- 2. Grid with 1,000 wallpapers ----------------------------------------
-export QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true"
-# The pointer rests in the gap between the first two columns: the wheel
-# reaches the grid, and no card passes under the pointer, so the frames are
-# those of scrolling and loading previews, not of hover effects. The window
-# is 1280x720 at 0,0: side pane 261 px, pane margins 16, four columns of
-# (987 + 20) / 4 px with 20 px of spacing at their right.
-pointer_x=518
-pointer_y=420
-clicks_per_second=${WHEEL_CLICKS_PER_SECOND:-20}
+benchmark_grid() {
+    export QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true"
+    # The pointer rests in the gap between the first two columns: the wheel
+    # reaches the grid, and no card passes under the pointer, so the frames are
+    # those of scrolling and loading previews, not of hover effects. The window
+    # is 1280x720 at 0,0: side pane 261 px, pane margins 16, four columns of
+    # (987 + 20) / 4 px with 20 px of spacing at their right.
+    pointer_x=518
+    pointer_y=420
+    clicks_per_second=${WHEEL_CLICKS_PER_SECOND:-20}
 
-# Sends wheel clicks (BUTTON 5 down, 4 up) at a steady rate until the grid
-# stops moving: no frame while the last 0.6 s of clicks went out, and one
-# more second of clicks changes nothing on the screen.
-scroll_to_end() { # LOG BUTTON
-    while :; do
-        xdotool click --repeat "$clicks_per_second" --delay $((1000 / clicks_per_second)) "$2"
-        if awk -v n="$(now)" -v l="$(last_frame "$1")" 'BEGIN { exit !(n - l >= 0.6) }'; then
-            before=$(screen_sum)
+    # Sends wheel clicks (BUTTON 5 down, 4 up) at a steady rate until the grid
+    # stops moving: no frame while the last 0.6 s of clicks went out, and one
+    # more second of clicks changes nothing on the screen.
+    scroll_to_end() { # LOG BUTTON
+        while :; do
             xdotool click --repeat "$clicks_per_second" --delay $((1000 / clicks_per_second)) "$2"
-            sleep 0.5
-            [ "$(screen_sum)" = "$before" ] && return
-        fi
+            if awk -v n="$(now)" -v l="$(last_frame "$1")" 'BEGIN { exit !(n - l >= 0.6) }'; then
+                before=$(screen_sum)
+                xdotool click --repeat "$clicks_per_second" --delay $((1000 / clicks_per_second)) "$2"
+                sleep 0.5
+                [ "$(screen_sum)" = "$before" ] && return
+            fi
+        done
+    }
+
+    # The frame times of one scroll: intervals between consecutive presented
+    # frames from START to END, in ms, one a line.
+    frame_intervals() { # LOG START END
+        grep -h 'syncAndRender: frame rendered' "$1" |
+            awk -v s="$2" -v e="$3" '$1 >= s && $1 <= e { if (seen) printf "%.3f\n", ($1 - last) * 1000; last = $1; seen = 1 }'
+    }
+    p95() { sort -g | awk '{ v[NR] = $1 } END { if (NR) { i = int(0.95 * NR + 0.999999); print v[i < 1 ? 1 : i] } }'; }
+
+    echo
+    echo "== grid: memory and frame times ($grid_rounds rounds; $clicks_per_second wheel clicks a second)"
+    : >"$scratch/rss-empty"
+    # The empty window: the same app and screens with nothing to list (no site
+    # answers, so both panes show their failure text).
+    for round in $(seq "$grid_rounds"); do
+        log="$results/empty.log"
+        launch "$log" "$app"
+        sleep 1
+        wait_idle "$log" 2
+        rss=$(rss_kib)
+        echo "$rss" >>"$scratch/rss-empty"
+        import -window root -crop 1280x720+0+0 "$results/empty.png"
+        finish
+        echo "empty window round $round: RSS $(echo "$rss" | mb) MB"
+        sleep 0.5
     done
+
+    start_site 1000
+    : >"$scratch/rss-top" >"$scratch/rss-end" >"$scratch/rss-back" >"$scratch/max" >"$scratch/p95" >"$scratch/all"
+    for round in $(seq "$grid_rounds"); do
+        log="$results/grid-$round.log"
+        launch "$log" "$app"
+        sleep 1
+        wait_idle "$log" 2 # the listing and the first previews shown
+        top=$(rss_kib)
+        import -window root -crop 1280x720+0+0 "$results/grid-top.png"
+        xdotool mousemove "$pointer_x" "$pointer_y"
+        sleep 1
+        wait_idle "$log" 1
+
+        down_start=$(now)
+        scroll_to_end "$log" 5
+        down_end=$(last_frame "$log")
+        wait_idle "$log" 2
+        end=$(rss_kib)
+        import -window root -crop 1280x720+0+0 "$results/grid-end.png"
+
+        up_start=$(now)
+        scroll_to_end "$log" 4
+        up_end=$(last_frame "$log")
+        wait_idle "$log" 2
+        back=$(rss_kib)
+        import -window root -crop 1280x720+0+0 "$results/grid-back.png"
+        finish
+
+        { frame_intervals "$log" "$down_start" "$down_end"; frame_intervals "$log" "$up_start" "$up_end"; } >"$scratch/round"
+        cat "$scratch/round" >>"$scratch/all"
+        frames=$(wc -l <"$scratch/round")
+        max=$(sort -g "$scratch/round" | tail -n 1)
+        p=$(p95 <"$scratch/round")
+        slow=$(awk '$1 > 50' "$scratch/round" | wc -l)
+        echo "$top" >>"$scratch/rss-top"; echo "$end" >>"$scratch/rss-end"; echo "$back" >>"$scratch/rss-back"
+        echo "$max" >>"$scratch/max"; echo "$p" >>"$scratch/p95"
+        printf 'round %s: RSS top %s, end %s, back %s MB; down %.1f s, up %.1f s; %d frames, max %.1f ms, p95 %.1f ms, %d over 50 ms\n' \
+            "$round" "$(echo "$top" | mb)" "$(echo "$end" | mb)" "$(echo "$back" | mb)" \
+            "$(awk -v a="$down_start" -v b="$down_end" 'BEGIN { print b - a }')" \
+            "$(awk -v a="$up_start" -v b="$up_end" 'BEGIN { print b - a }')" \
+            "$frames" "$max" "$p" "$slow"
+        sleep 0.5
+    done
+    stop_site
+
+    empty=$(median <"$scratch/rss-empty")
+    back=$(median <"$scratch/rss-back")
+    end=$(median <"$scratch/rss-end")
+    growth=$(awk -v b="$back" -v e="$empty" 'BEGIN { printf "%.1f", (b - e) * 1024 / 1e6 }')
 }
 
-# The frame times of one scroll: intervals between consecutive presented
-# frames from START to END, in ms, one a line.
-frame_intervals() { # LOG START END
-    grep -h 'syncAndRender: frame rendered' "$1" |
-        awk -v s="$2" -v e="$3" '$1 >= s && $1 <= e { if (seen) printf "%.3f\n", ($1 - last) * 1000; last = $1; seen = 1 }'
+report_startup() {
+    printf 'start-up   bare window %s ms, app %s ms: %sx (target <= 1.3x: %s)\n' \
+        "$bare_ms" "$app_ms" "$startup_ratio" "$(verdict "$startup_ratio" 1.3)"
+    printf '           window exposed at: bare window %s ms, app %s ms\n' \
+        "$(median <"$scratch/exposed-bare")" "$(median <"$scratch/exposed-app")"
 }
-p95() { sort -g | awk '{ v[NR] = $1 } END { if (NR) { i = int(0.95 * NR + 0.999999); print v[i < 1 ? 1 : i] } }'; }
+report_grid() {
+    printf 'memory     RSS empty window %s MB; listing shown %s MB; at the end %s MB; back at the top %s MB\n' \
+        "$(echo "$empty" | mb)" "$(median <"$scratch/rss-top" | mb)" "$(echo "$end" | mb)" "$(echo "$back" | mb)"
+    printf '           back at the top minus the empty window: %s MB (target <= 150 MB: %s)\n' "$growth" "$(verdict "$growth" 150)"
+    printf 'frames     max %s ms, p95 %s ms (medians of the rounds); over all rounds max %s ms, p95 %s ms, %d of %d over 50 ms (target: none: %s)\n' \
+        "$(median <"$scratch/max")" "$(median <"$scratch/p95")" "$(sort -g "$scratch/all" | tail -n 1)" "$(p95 <"$scratch/all")" \
+        "$(awk '$1 > 50' "$scratch/all" | wc -l)" "$(wc -l <"$scratch/all")" "$(verdict "$(sort -g "$scratch/all" | tail -n 1)" 50)"
+}
 
-echo
-echo "== grid: memory and frame times ($grid_rounds rounds; $clicks_per_second wheel clicks a second)"
-: >"$scratch/rss-empty"
-# The empty window: the same app and screens with nothing to list (no site
-# answers, so both panes show their failure text).
-for round in $(seq "$grid_rounds"); do
-    log="$results/empty.log"
-    launch "$log" "$app"
-    sleep 1
-    wait_idle "$log" 2
-    rss=$(rss_kib)
-    echo "$rss" >>"$scratch/rss-empty"
-    import -window root -crop 1280x720+0+0 "$results/empty.png"
-    finish
-    echo "empty window round $round: RSS $(echo "$rss" | mb) MB"
-    sleep 0.5
-done
-
-start_site 1000
-: >"$scratch/rss-top" >"$scratch/rss-end" >"$scratch/rss-back" >"$scratch/max" >"$scratch/p95" >"$scratch/all"
-for round in $(seq "$grid_rounds"); do
-    log="$results/grid.log"
-    launch "$log" "$app"
-    sleep 1
-    wait_idle "$log" 2 # the listing and the first previews shown
-    top=$(rss_kib)
-    import -window root -crop 1280x720+0+0 "$results/grid-top.png"
-    xdotool mousemove "$pointer_x" "$pointer_y"
-    sleep 1
-    wait_idle "$log" 1
-
-    down_start=$(now)
-    scroll_to_end "$log" 5
-    down_end=$(last_frame "$log")
-    wait_idle "$log" 2
-    end=$(rss_kib)
-    import -window root -crop 1280x720+0+0 "$results/grid-end.png"
-
-    up_start=$(now)
-    scroll_to_end "$log" 4
-    up_end=$(last_frame "$log")
-    wait_idle "$log" 2
-    back=$(rss_kib)
-    import -window root -crop 1280x720+0+0 "$results/grid-back.png"
-    finish
-
-    { frame_intervals "$log" "$down_start" "$down_end"; frame_intervals "$log" "$up_start" "$up_end"; } >"$scratch/round"
-    cat "$scratch/round" >>"$scratch/all"
-    frames=$(wc -l <"$scratch/round")
-    max=$(sort -g "$scratch/round" | tail -n 1)
-    p=$(p95 <"$scratch/round")
-    slow=$(awk '$1 > 50' "$scratch/round" | wc -l)
-    echo "$top" >>"$scratch/rss-top"; echo "$end" >>"$scratch/rss-end"; echo "$back" >>"$scratch/rss-back"
-    echo "$max" >>"$scratch/max"; echo "$p" >>"$scratch/p95"
-    printf 'round %s: RSS top %s, end %s, back %s MB; down %.1f s, up %.1f s; %d frames, max %.1f ms, p95 %.1f ms, %d over 50 ms\n' \
-        "$round" "$(echo "$top" | mb)" "$(echo "$end" | mb)" "$(echo "$back" | mb)" \
-        "$(awk -v a="$down_start" -v b="$down_end" 'BEGIN { print b - a }')" \
-        "$(awk -v a="$up_start" -v b="$up_end" 'BEGIN { print b - a }')" \
-        "$frames" "$max" "$p" "$slow"
-    sleep 0.5
-done
-stop_site
-
-empty=$(median <"$scratch/rss-empty")
-back=$(median <"$scratch/rss-back")
-end=$(median <"$scratch/rss-end")
-growth=$(awk -v b="$back" -v e="$empty" 'BEGIN { printf "%.1f", (b - e) * 1024 / 1e6 }')
-verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "met" : "MISSED" }'; }
-
+# A section with no rounds is skipped.
+[ "$startup_rounds" -gt 0 ] && benchmark_startup
+[ "$grid_rounds" -gt 0 ] && benchmark_grid
 echo
 echo "== medians (load after the run: $(cut -d' ' -f1-3 /proc/loadavg))"
-printf 'start-up   bare window %s ms, app %s ms: %sx (target <= 1.3x: %s)\n' \
-    "$bare_ms" "$app_ms" "$startup_ratio" "$(verdict "$startup_ratio" 1.3)"
-printf '           window exposed at: bare window %s ms, app %s ms\n' \
-    "$(median <"$scratch/exposed-bare")" "$(median <"$scratch/exposed-app")"
-printf 'memory     RSS empty window %s MB; listing shown %s MB; at the end %s MB; back at the top %s MB\n' \
-    "$(echo "$empty" | mb)" "$(median <"$scratch/rss-top" | mb)" "$(echo "$end" | mb)" "$(echo "$back" | mb)"
-printf '           back at the top minus the empty window: %s MB (target <= 150 MB: %s)\n' "$growth" "$(verdict "$growth" 150)"
-printf 'frames     max %s ms, p95 %s ms (medians of the rounds); over all rounds max %s ms, p95 %s ms, %d of %d over 50 ms (target: none: %s)\n' \
-    "$(median <"$scratch/max")" "$(median <"$scratch/p95")" "$(sort -g "$scratch/all" | tail -n 1)" "$(p95 <"$scratch/all")" \
-    "$(awk '$1 > 50' "$scratch/all" | wc -l)" "$(wc -l <"$scratch/all")" "$(verdict "$(sort -g "$scratch/all" | tail -n 1)" 50)"
+[ "$startup_rounds" -gt 0 ] && report_startup
+[ "$grid_rounds" -gt 0 ] && report_grid
+exit 0

@@ -1,4 +1,5 @@
-// Preview pictures: decoded at the requested size, fetched once, bounded.
+// Preview pictures: decoded at the requested size and cut to its shape,
+// fetched once, bounded.
 
 #include "fixture_server.h"
 #include "preview_image_provider.h"
@@ -26,10 +27,11 @@ std::string jpegOf(int width, int height)
 }
 
 // Asks the provider as QML would and waits for the answer.
-QImage request(PreviewImageProvider& provider, const QString& address, QSize size, QString* error = nullptr)
+QImage request(PreviewImageProvider& provider, const QString& address, QSize size, QString* error = nullptr,
+               const QString& corners = {})
 {
     std::unique_ptr<QQuickImageResponse> response(
-        provider.requestImageResponse(QString::fromLatin1(QUrl::toPercentEncoding(address)), size));
+        provider.requestImageResponse(QString::fromLatin1(QUrl::toPercentEncoding(address)) + corners, size));
     QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
     if (!finished.wait(10000))
         return {};
@@ -64,6 +66,70 @@ private slots:
 
         // Never scaled up beyond the picture itself.
         QCOMPARE(request(provider, address, QSize(960, 1200)).size(), QSize(480, 600));
+
+        // Another shape of the same picture is another entry.
+        const QImage rounded = request(provider, address, QSize(240, 300), nullptr, "?radius=18&width=240");
+        QCOMPARE(qAlpha(rounded.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(first.pixel(0, 0)), 255);
+    }
+
+    // The picture comes back with the shown size's proportions and with
+    // transparent pixels outside its round corners, the radii measured
+    // against the shown width.
+    void cutsToTheShownShape_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QString>("corners");
+        QTest::addColumn<QSize>("expected");
+        QTest::addColumn<QList<QPoint>>("transparent");
+        QTest::addColumn<QList<QPoint>>("opaque");
+
+        QTest::newRow("square") << QSize(480, 600) << QSize(240, 300) << QString() << QSize(240, 300)
+                                << QList<QPoint>{} << QList<QPoint>{{0, 0}, {239, 0}, {0, 299}, {239, 299}};
+        QTest::newRow("wider picture, middle kept") << QSize(800, 600) << QSize(200, 250) << QString() << QSize(200, 250)
+                                                    << QList<QPoint>{} << QList<QPoint>{{0, 0}, {199, 249}};
+        QTest::newRow("upper corners only")
+            << QSize(480, 600) << QSize(240, 300) << QString("?radius=18&bottomRadius=0&width=240") << QSize(240, 300)
+            << QList<QPoint>{{0, 0}, {3, 3}, {239, 0}, {236, 3}}
+            << QList<QPoint>{{30, 0}, {0, 30}, {8, 8}, {120, 150}, {0, 299}, {239, 299}};
+        QTest::newRow("all four corners")
+            << QSize(480, 600) << QSize(240, 300) << QString("?radius=12&bottomRadius=12&width=240") << QSize(240, 300)
+            << QList<QPoint>{{0, 0}, {239, 0}, {0, 299}, {239, 299}} << QList<QPoint>{{20, 0}, {0, 280}, {120, 150}};
+        // Twice the shown width in pixels (a high-density screen): twice the radius.
+        QTest::newRow("radius scaled to the pixels")
+            << QSize(480, 600) << QSize(480, 600) << QString("?radius=18&bottomRadius=0&width=240") << QSize(480, 600)
+            << QList<QPoint>{{0, 0}, {8, 8}} << QList<QPoint>{{40, 0}, {0, 599}};
+        QTest::newRow("radius beyond half the picture")
+            << QSize(100, 100) << QSize(100, 100) << QString("?radius=500&width=100") << QSize(100, 100)
+            << QList<QPoint>{{0, 0}, {99, 0}} << QList<QPoint>{{50, 1}, {1, 50}, {50, 50}};
+        QTest::newRow("unreadable corners are square")
+            << QSize(100, 100) << QSize(100, 100) << QString("?radius=x&width=") << QSize(100, 100)
+            << QList<QPoint>{} << QList<QPoint>{{0, 0}, {99, 99}};
+    }
+
+    void cutsToTheShownShape()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, requested);
+        QFETCH(QString, corners);
+        QFETCH(QSize, expected);
+        QFETCH(QList<QPoint>, transparent);
+        QFETCH(QList<QPoint>, opaque);
+
+        tideglass::test::FixtureServer server;
+        tideglass::test::CannedResponse jpeg;
+        jpeg.body = jpegOf(picture.width(), picture.height());
+        jpeg.contentType = "image/jpeg";
+        server.serve("/previews/a.jpg", jpeg);
+        PreviewImageProvider provider;
+
+        const QImage image = request(provider, server.origin() + "/previews/a.jpg", requested, nullptr, corners);
+        QCOMPARE(image.size(), expected);
+        for (const QPoint& point : transparent)
+            QVERIFY2(qAlpha(image.pixel(point)) == 0, qPrintable(QString("(%1, %2)").arg(point.x()).arg(point.y())));
+        for (const QPoint& point : opaque)
+            QVERIFY2(qAlpha(image.pixel(point)) == 255, qPrintable(QString("(%1, %2)").arg(point.x()).arg(point.y())));
     }
 
     void failureGivesAnError()

@@ -14,7 +14,15 @@ Page {
     Material.background: Theme.pageBackground
     Material.foreground: ColorScheme.on_surface
     locale: Qt.locale("en_US")
-    background: Rectangle { color: Theme.pageBackground }
+    // The window itself is cleared to the page background: a full-window
+    // rectangle would be drawn again under everything in every frame.
+    background: null
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "color"
+        value: Theme.pageBackground
+    }
 
     StackView {
         id: pages

@@ -13,6 +13,8 @@ AppCard {
     required property WallpaperCardActions actions
     signal opened()
 
+    fillTop: preview.shown ? preview.height - Theme.cardRadius : 0
+
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
@@ -23,50 +25,30 @@ AppCard {
         anchors.fill: parent
         spacing: 0
 
-        Item {
+        Preview {
+            id: preview
             Layout.fillWidth: true
             Layout.fillHeight: true
+            source: card.wallpaper.thumbnailUrl
+            radius: Theme.cardRadius
+            bottomRadius: 0
 
-            // Only the picture is drawn through a layer, rounded at the card's
-            // top corners; the card's background rounds the lower ones. Text
-            // and buttons draw directly: a preview arriving redraws no text.
-            RoundedClip {
-                anchors.fill: parent
-                radius: Theme.cardRadius
-                bottomRadius: 0
-
-                Preview {
-                    id: preview
-                    anchors.fill: parent
-                    source: card.wallpaper.thumbnailUrl
-                    showsBusyIndicator: false
-
-                    Rectangle {
-                        objectName: "liveBadge"
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        anchors.margins: 8
-                        width: badgeRow.implicitWidth + 16
-                        height: badgeRow.implicitHeight + 6
-                        radius: height / 2
-                        color: Qt.rgba(0, 0, 0, 0.5)
-                        Row {
-                            id: badgeRow
-                            anchors.centerIn: parent
-                            spacing: 4
-                            AppIcon { name: "live_tv"; size: 14; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                            Label { text: "Live"; font.pixelSize: 11; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                        }
-                    }
+            Rectangle {
+                objectName: "liveBadge"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 8
+                width: badgeRow.implicitWidth + 16
+                height: badgeRow.implicitHeight + 6
+                radius: height / 2
+                color: Qt.rgba(0, 0, 0, 0.5)
+                Row {
+                    id: badgeRow
+                    anchors.centerIn: parent
+                    spacing: 4
+                    AppIcon { name: "live_tv"; size: 14; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                    Label { text: "Live"; font.pixelSize: 11; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                 }
-            }
-
-            // Outside the picture's layer: inside it, each of the spinner's
-            // frames would draw the layer again.
-            BusyIndicator {
-                anchors.centerIn: parent
-                running: preview.loading
-                visible: running
             }
         }
         Label {
@@ -91,9 +73,17 @@ AppCard {
             Flow {
                 Layout.fillWidth: true
                 spacing: 4
+                // Two chips for the first two tags, kept when the card is
+                // reused for another wallpaper.
                 Repeater {
-                    model: card.wallpaper.tags.slice(0, 2)
-                    TagChip { text: modelData; fontSize: 11; horizontalPadding: 4 }
+                    model: 2
+                    TagChip {
+                        required property int index
+                        visible: index < card.wallpaper.tags.length
+                        text: visible ? card.wallpaper.tags[index] : ""
+                        fontSize: 11
+                        horizontalPadding: 4
+                    }
                 }
             }
             IconButton {

@@ -34,15 +34,12 @@ Page {
         anchors.topMargin: 8
         spacing: 0
 
-        RoundedClip {
+        Preview {
             Layout.fillWidth: true
             Layout.fillHeight: true
             radius: 12
-            Preview {
-                anchors.fill: parent
-                source: detail.wallpaper.thumbnailUrl
-                failureIconSize: 64
-            }
+            source: detail.wallpaper.thumbnailUrl
+            failureIconSize: 64
         }
         Item { Layout.preferredHeight: 12 }
         Flow {

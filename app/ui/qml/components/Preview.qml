@@ -3,31 +3,40 @@ import QtQuick.Controls
 import Tideglass
 
 // A wallpaper's preview picture: a spinner while it loads, an icon when it
-// cannot be loaded. The picture is decoded at the size it is shown.
+// cannot be loaded. The picture is decoded at the size it is shown, and its
+// round corners are cut into its pixels, so it draws as a plain image.
 Item {
     id: preview
 
     property url source
     property int failureIconSize: 24
-    // Off where the holder shows the spinner itself, outside a layer.
-    property bool showsBusyIndicator: true
+    property real radius: 0
+    // The lower corners' radius; 0 for a picture that sits on top of more content.
+    property real bottomRadius: radius
     readonly property bool loading: picture.status === Image.Loading
+    readonly property bool shown: picture.status === Image.Ready
+
+    readonly property int shownWidth: Math.ceil(width)
+    readonly property string corners: radius > 0 || bottomRadius > 0
+                                      ? "?radius=" + radius + "&bottomRadius=" + bottomRadius + "&width=" + shownWidth
+                                      : ""
 
     Image {
         id: picture
         anchors.fill: parent
         // Through the preview cache: decoded at the shown size, kept for
         // scrolling back.
-        source: preview.source.toString() === "" ? "" : "image://preview/" + encodeURIComponent(preview.source)
+        source: preview.source.toString() === "" || preview.shownWidth === 0 ? ""
+              : "image://preview/" + encodeURIComponent(preview.source) + preview.corners
         asynchronous: true
         cache: true
         fillMode: Image.PreserveAspectCrop
-        sourceSize.width: Math.ceil(preview.width)
+        sourceSize.width: preview.shownWidth
         sourceSize.height: Math.ceil(preview.height)
     }
     BusyIndicator {
         anchors.centerIn: parent
-        running: preview.showsBusyIndicator && preview.loading
+        running: preview.loading
         visible: running
     }
     AppIcon {
