@@ -1,30 +1,34 @@
 // Copies the "Material Icons Round" icon font and its licence from the npm
-// package @fontsource/material-icons-round into app/ui/qml/fonts.
+// package @fontsource/material-icons-round into app/ui/qml/fonts. The font
+// is written as a plain OpenType file: a compressed web font would be
+// decompressed again each time the application opens it.
 //
 //   node copy-icon-font.mjs            copy the files
 //   node copy-icon-font.mjs --check    exit 1 when a committed file differs
 //   --root DIR                         the repository root (default: ../..)
 
-import { copyFileSync, readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { packageFolder, parseArguments } from './cli.mjs';
+import { sfntFromWoff } from './woff.mjs';
 
 const PACKAGE = '@fontsource/material-icons-round';
 const FONTS = path.join('app', 'ui', 'qml', 'fonts');
 const FILES = [
-    { from: path.join('files', 'material-icons-round-latin-400-normal.woff2'), to: 'MaterialIconsRound.woff2' },
-    { from: 'LICENSE', to: 'LICENSE-MaterialIconsRound.txt' },
+    { from: path.join('files', 'material-icons-round-latin-400-normal.woff'), to: 'MaterialIconsRound.otf', convert: sfntFromWoff },
+    { from: 'LICENSE', to: 'LICENSE-MaterialIconsRound.txt', convert: (bytes) => bytes },
 ];
 
 const options = parseArguments(process.argv.slice(2), 'node copy-icon-font.mjs [--check] [--root DIR]');
 const source = packageFolder(PACKAGE);
 let stale = 0;
-for (const { from, to } of FILES) {
+for (const { from, to, convert } of FILES) {
     const origin = path.join(source, from);
     const target = path.join(options.root, FONTS, to);
+    const expected = convert(readFileSync(origin));
     if (!options.check) {
-        copyFileSync(origin, target);
-        process.stdout.write(`copied ${origin} to ${target}\n`);
+        writeFileSync(target, expected);
+        process.stdout.write(`wrote ${target} from ${origin}\n`);
         continue;
     }
     let committed;
@@ -35,7 +39,7 @@ for (const { from, to } of FILES) {
         ++stale;
         continue;
     }
-    if (!committed.equals(readFileSync(origin))) {
+    if (!committed.equals(expected)) {
         process.stderr.write(`${target} differs from ${PACKAGE}/${from.split(path.sep).join('/')}\n`);
         ++stale;
     }

@@ -16,7 +16,7 @@ QtObject {
     readonly property color mutedIcon: "#9e9e9e"
 
     readonly property FontLoader iconFont: FontLoader {
-        source: Qt.resolvedUrl("../fonts/MaterialIconsRound.woff2")
+        source: Qt.resolvedUrl("../fonts/MaterialIconsRound.otf")
     }
     readonly property string iconFamily: iconFont.name
 }
