@@ -95,6 +95,7 @@ stop_site() {
 # Runs a program under line_clock into LOG in the background; sets
 # clock_pid and child_pid.
 launch() { # LOG PROGRAM
+    : >"$1" # there before the loop below reads it
     "$clock" -- "$2" >"$1" &
     clock_pid=$!
     child_pid=

@@ -10,7 +10,9 @@
 #include "site/site_address.h"
 #include "temporary_home.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -58,6 +60,29 @@ public:
 private:
     ui::MessageHost* host_;
 };
+
+std::string jpegBytes()
+{
+    QImage image(320, 400, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    image.save(&buffer, "JPG");
+    return bytes.toStdString();
+}
+
+// The preview spinner below a card with the given title.
+QQuickItem* spinnerOfCard(QQuickItem* root, const QString& title)
+{
+    for (QQuickItem* item : itemsBelow(root)) {
+        if (item->objectName() != "cardTitle" || item->property("text").toString() != title)
+            continue;
+        for (QQuickItem* card = item; card; card = card->parentItem())
+            if (QQuickItem* spinner = test::findItem(card, "previewSpinner"))
+                return spinner;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -125,6 +150,32 @@ private slots:
         click(view_.get(), findItem(root(), "clearButton"));
         QTRY_COMPARE(shownText(root(), "paneTitle"), QString("Sea"));
         QCOMPARE(field->property("text").toString(), QString());
+    }
+
+    // A picture that takes a moment gets a spinner until it arrives; one
+    // that comes at once shows without one.
+    void previewSpinnerWhileAPictureIsSlow()
+    {
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        server.serveHtml("/", "<p>no categories</p>");
+        server.serveHtml("/1/", "<a href='/quick/'><img src='/quick.jpg'>Quick</a>"
+                                "<a href='/slow/'><img src='/slow.jpg'>Slow</a>");
+        test::CannedResponse picture;
+        picture.body = jpegBytes();
+        picture.contentType = "image/jpeg";
+        server.serve("/quick.jpg", picture);
+        picture.delayMs = 2000;
+        server.serve("/slow.jpg", picture);
+        open();
+
+        QQuickItem* slow = nullptr;
+        QQuickItem* quick = nullptr;
+        QTRY_VERIFY((slow = spinnerOfCard(root(), "Slow")) && (quick = spinnerOfCard(root(), "Quick")));
+        QTRY_VERIFY(slow->property("item").value<QObject*>() != nullptr);
+        QVERIFY(!quick->property("active").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!slow->property("active").toBool(), 10000);
+        QVERIFY(!slow->property("item").value<QObject*>());
     }
 
     void failureText()

@@ -34,10 +34,19 @@ Item {
         sourceSize.width: preview.shownWidth
         sourceSize.height: Math.ceil(preview.height)
     }
-    BusyIndicator {
-        anchors.centerIn: parent
+    // The spinner comes only when a picture takes a moment: pictures from
+    // the cache or a quick site appear without a flash of spinners, and a
+    // grid scrolled past many cards animates none of them.
+    Timer {
+        id: spinnerDelay
+        interval: Theme.spinnerDelay
         running: preview.loading
-        visible: running
+    }
+    Loader {
+        objectName: "previewSpinner"
+        anchors.centerIn: parent
+        active: preview.loading && !spinnerDelay.running
+        sourceComponent: BusyIndicator {}
     }
     AppIcon {
         anchors.centerIn: parent
