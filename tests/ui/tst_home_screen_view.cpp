@@ -113,8 +113,12 @@ private slots:
         open();
         QQuickItem* list = findItem(root(), "categoryList");
         QVERIFY(!list->isVisible());
+        // A wait that lasts gets its spinner, which goes with the answer.
+        QQuickItem* spinner = findItem(root(), "categoriesSpinner");
+        QTRY_VERIFY(spinner->property("item").value<QObject*>() != nullptr);
         screenshot("home-waiting");
         QTRY_VERIFY(list->isVisible());
+        QVERIFY(!spinner->property("active").toBool());
         QTRY_COMPARE(list->property("count").toInt(), 3);
         QVERIFY(rowWithText(list, "aurora"));
         QVERIFY(rowWithText(list, "aurora")->y() < rowWithText(list, "City")->y());

@@ -53,9 +53,10 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
+            WaitSpinner {
+                objectName: "categoriesSpinner"
                 anchors.centerIn: parent
-                visible: !pane.categories || pane.categories.status === PendingResult.Waiting
+                waiting: !pane.categories || pane.categories.status === PendingResult.Waiting
             }
             FailureText {
                 objectName: "categoriesFailure"

@@ -48,9 +48,10 @@ Item {
             readonly property bool done: listing && listing.status === PendingResult.Done
             readonly property bool empty: done && (!listing.data || listing.data.length === 0)
 
-            BusyIndicator {
+            WaitSpinner {
+                objectName: "downloadedSpinner"
                 anchors.centerIn: parent
-                visible: !results.listing || results.listing.status === PendingResult.Waiting
+                waiting: !results.listing || results.listing.status === PendingResult.Waiting
             }
             FailureText {
                 objectName: "downloadsFailure"

@@ -110,9 +110,10 @@ Item {
             readonly property bool done: fetch && fetch.status === PendingResult.Done
             readonly property bool empty: done && (!fetch.data || fetch.data.length === 0)
 
-            BusyIndicator {
+            WaitSpinner {
+                objectName: "wallpapersSpinner"
                 anchors.centerIn: parent
-                visible: !results.fetch || results.fetch.status === PendingResult.Waiting
+                waiting: !results.fetch || results.fetch.status === PendingResult.Waiting
             }
             FailureText {
                 objectName: "wallpapersFailure"

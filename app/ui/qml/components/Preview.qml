@@ -34,19 +34,12 @@ Item {
         sourceSize.width: preview.shownWidth
         sourceSize.height: Math.ceil(preview.height)
     }
-    // The spinner comes only when a picture takes a moment: pictures from
-    // the cache or a quick site appear without a flash of spinners, and a
-    // grid scrolled past many cards animates none of them.
-    Timer {
-        id: spinnerDelay
-        interval: Theme.spinnerDelay
-        running: preview.loading
-    }
-    Loader {
+    // Pictures from the cache or a quick site appear without a spinner, and
+    // a grid scrolled past many cards animates none.
+    WaitSpinner {
         objectName: "previewSpinner"
         anchors.centerIn: parent
-        active: preview.loading && !spinnerDelay.running
-        sourceComponent: BusyIndicator {}
+        waiting: preview.loading
     }
     AppIcon {
         anchors.centerIn: parent

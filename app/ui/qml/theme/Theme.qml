@@ -14,7 +14,7 @@ QtObject {
     // The red accent of failure texts and failure messages.
     readonly property color redAccent: "#ff5252"
     readonly property color mutedIcon: "#9e9e9e"
-    // How long a preview loads before its spinner shows, in milliseconds.
+    // How long a wait lasts before its spinner shows, in milliseconds.
     readonly property int spinnerDelay: 300
 
     readonly property FontLoader iconFont: FontLoader {
