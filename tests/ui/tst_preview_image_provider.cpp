@@ -2,9 +2,9 @@
 // fetched once, bounded.
 
 #include "fixture_server.h"
+#include "jpeg_picture.h"
 #include "preview_image_provider.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QQuickImageResponse>
 #include <QQuickTextureFactory>
@@ -15,16 +15,6 @@
 using namespace tideglass::ui;
 
 namespace {
-
-std::string jpegOf(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(20, 120, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    image.save(&buffer, "JPG");
-    return bytes.toStdString();
-}
 
 // Asks the provider as QML would and waits for the answer.
 QImage request(PreviewImageProvider& provider, const QString& address, QSize size, QString* error = nullptr,
@@ -51,7 +41,7 @@ private slots:
     {
         tideglass::test::FixtureServer server;
         tideglass::test::CannedResponse jpeg;
-        jpeg.body = jpegOf(480, 600);
+        jpeg.body = tideglass::test::jpegPicture(480, 600);
         jpeg.contentType = "image/jpeg";
         server.serve("/previews/a.jpg", jpeg);
         PreviewImageProvider provider;
@@ -119,7 +109,7 @@ private slots:
 
         tideglass::test::FixtureServer server;
         tideglass::test::CannedResponse jpeg;
-        jpeg.body = jpegOf(picture.width(), picture.height());
+        jpeg.body = tideglass::test::jpegPicture(picture.width(), picture.height());
         jpeg.contentType = "image/jpeg";
         server.serve("/previews/a.jpg", jpeg);
         PreviewImageProvider provider;

@@ -2,6 +2,7 @@
 // window: texts, columns, and downloads against the sample catalogue.
 
 #include "fixture_server.h"
+#include "jpeg_picture.h"
 #include "message_host.h"
 #include "quick_items.h"
 #include "preview_image_provider.h"
@@ -10,9 +11,7 @@
 #include "site/site_address.h"
 #include "temporary_home.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -60,16 +59,6 @@ public:
 private:
     ui::MessageHost* host_;
 };
-
-std::string jpegBytes()
-{
-    QImage image(320, 400, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    image.save(&buffer, "JPG");
-    return bytes.toStdString();
-}
 
 // The preview spinner below a card with the given title.
 QQuickItem* spinnerOfCard(QQuickItem* root, const QString& title)
@@ -162,7 +151,7 @@ private slots:
         server.serveHtml("/1/", "<a href='/quick/'><img src='/quick.jpg'>Quick</a>"
                                 "<a href='/slow/'><img src='/slow.jpg'>Slow</a>");
         test::CannedResponse picture;
-        picture.body = jpegBytes();
+        picture.body = test::jpegPicture(320, 400);
         picture.contentType = "image/jpeg";
         server.serve("/quick.jpg", picture);
         picture.delayMs = 2000;
