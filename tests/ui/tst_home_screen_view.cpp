@@ -60,7 +60,8 @@ class HomeScreenViewTest : public QObject {
 
     QQuickItem* root() const { return view_->rootObject(); }
 
-    void open()
+    // The window with its content, not shown yet.
+    void load()
     {
         view_ = std::make_unique<QQuickView>();
         view_->engine()->addImportPath("qrc:/qt/qml");
@@ -69,6 +70,11 @@ class HomeScreenViewTest : public QObject {
         view_->resize(1280, 720);
         view_->setSource(QUrl("qrc:/qt/qml/Tideglass/qml/Main.qml"));
         QCOMPARE(view_->status(), QQuickView::Ready);
+    }
+
+    void open()
+    {
+        load();
         view_->show();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
     }
@@ -124,6 +130,22 @@ private slots:
         QVERIFY(rowWithText(list, "aurora")->y() < rowWithText(list, "City")->y());
         QVERIFY(rowWithText(list, "City")->y() < rowWithText(list, "Sea")->y());
         screenshot("home-categories");
+    }
+
+    // The window's first frame comes before the fetches: a window that is not
+    // shown yet asks the site for nothing.
+    void fetchesStartOnceTheWindowIsOnTheScreen()
+    {
+        server_->serveHtml("/", homePage);
+        load();
+        QTest::qWait(300);
+        QCOMPARE(server_->requestCount(), 0);
+
+        view_->show();
+        QTRY_COMPARE(findItem(root(), "categoryList")->property("count").toInt(), 3);
+        QTRY_COMPARE(server_->requestCount(), 2); // the categories and the listing, once each
+        QTest::qWait(100);
+        QCOMPARE(server_->requestCount(), 2);
     }
 
     void failedCategoriesShowTheFailure()

@@ -13,7 +13,7 @@ Page {
 
     background: null
     HomeScreenState { id: homeState }
-    Component.onCompleted: homeState.onFirstShown()
+    AfterFirstFrame { onPresented: homeState.onFirstShown() }
 
     header: AppBar {
         title: "Orvik: 4k - wallpaper"

@@ -25,10 +25,8 @@ Item {
     }
     WallpaperCardActions { id: cardActions }
 
-    Component.onCompleted: {
-        paneState.onFirstShown();
-        searchField.text = paneState.searchQuery;
-    }
+    Component.onCompleted: searchField.text = paneState.searchQuery
+    AfterFirstFrame { onPresented: paneState.onFirstShown() }
 
     ColumnLayout {
         anchors.fill: parent
