@@ -13,6 +13,8 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <atomic>
+
 namespace tideglass::ui {
 namespace {
 
@@ -65,10 +67,15 @@ public:
     QQuickTextureFactory* textureFactory() const override { return QQuickTextureFactory::textureFactoryForImage(image_); }
     QString errorString() const override { return error_; }
 
+    // The engine cancels from its image reader thread; the reply belongs to
+    // the GUI thread and is aborted there. An aborted reply finishes this
+    // response with an error, as the engine expects of a cancelled one.
     void cancel() override
     {
-        if (reply_)
-            reply_->abort();
+        QMetaObject::invokeMethod(this, [this] {
+            if (reply_)
+                reply_->abort();
+        }, Qt::QueuedConnection);
     }
 
     // Runs on the GUI thread, where the network manager lives.
@@ -78,9 +85,14 @@ public:
         connect(reply_, &QNetworkReply::finished, this, [this] { onFetched(); });
     }
 
-    void finishWith(QImage image)
+    // The engine deletes a response once it has finished, so it finishes
+    // exactly once, whichever thread gets there first.
+    void finishWith(QImage image, QString error = {})
     {
+        if (finished_.exchange(true))
+            return;
         image_ = std::move(image);
+        error_ = std::move(error);
         emit finished();
     }
 
@@ -88,19 +100,21 @@ private:
     void onFetched()
     {
         QNetworkReply* reply = std::exchange(reply_, nullptr);
+        if (!reply)
+            return; // handled already
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
-            error_ = reply->errorString();
-            emit finished();
+            finishWith({}, reply->errorString());
             return;
         }
         const QByteArray bytes = reply->readAll();
         decoding_.start([this, bytes] {
             QImage image = shownPicture(bytes, request_);
-            if (image.isNull())
-                error_ = QStringLiteral("Cannot decode the preview of %1").arg(request_.address);
-            else
-                cache_.insert(request_.cacheKey(), image);
+            if (image.isNull()) {
+                finishWith({}, QStringLiteral("Cannot decode the preview of %1").arg(request_.address));
+                return;
+            }
+            cache_.insert(request_.cacheKey(), image);
             finishWith(std::move(image));
         });
     }
@@ -109,6 +123,7 @@ private:
     PreviewCache& cache_;
     QThreadPool& decoding_;
     QPointer<QNetworkReply> reply_;
+    std::atomic_bool finished_ = false;
     QImage image_;
     QString error_;
 };
