@@ -19,6 +19,7 @@ target_include_directories(tideglass_engine_headers INTERFACE ${CMAKE_SOURCE_DIR
 
 add_library(tideglass_windows_platform STATIC
     ${CMAKE_SOURCE_DIR}/app/platform/display_keep_awake_windows.cpp
+    ${CMAKE_SOURCE_DIR}/app/platform/thread_priority_windows.cpp
     ${CMAKE_SOURCE_DIR}/app/platform/windows_known_folder.cpp)
 target_include_directories(tideglass_windows_platform PUBLIC ${CMAKE_SOURCE_DIR}/app)
 target_link_libraries(tideglass_windows_platform PUBLIC shell32 ole32)

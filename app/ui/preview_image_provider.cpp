@@ -1,5 +1,6 @@
 #include "preview_image_provider.h"
 
+#include "platform/thread_priority.h"
 #include "preview_shape.h"
 
 #include <QBuffer>
@@ -48,6 +49,13 @@ QImage decodeAtSize(const QByteArray& bytes, const QSize& shownSize)
     if (shownSize.isValid() && full.isValid())
         reader.setScaledSize(full.scaled(shownSize, Qt::KeepAspectRatioByExpanding).boundedTo(full));
     return reader.read();
+}
+
+// Decoding gives way to drawing: each thread of the pool is lowered once.
+void lowerDecodingThreadOnce()
+{
+    static thread_local const bool lowered = (lowerCurrentThreadPriority(), true);
+    Q_UNUSED(lowered);
 }
 
 QImage shownPicture(const QByteArray& bytes, const PreviewRequest& request)
@@ -109,6 +117,7 @@ private:
         }
         const QByteArray bytes = reply->readAll();
         decoding_.start([this, bytes] {
+            lowerDecodingThreadOnce();
             QImage image = shownPicture(bytes, request_);
             if (image.isNull()) {
                 finishWith({}, QStringLiteral("Cannot decode the preview of %1").arg(request_.address));
