@@ -45,14 +45,16 @@ app="$app_build/bin/tideglass"
 site="$app_build/tools/sample-site/tideglass-sample-site"
 bare="$bench_build/bare_window"
 clock="$bench_build/line_clock"
+sampler="$bench_build/cpu_sampler"
 
 scratch=$(mktemp -d)
 xvfb_pid=
 site_pid=
 clock_pid=
 child_pid=
+sampler_pid=
 cleanup() {
-    for pid in $child_pid $clock_pid $site_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
+    for pid in $sampler_pid $child_pid $clock_pid $site_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$scratch"
 }
@@ -214,6 +216,37 @@ benchmark_grid() {
             awk -v s="$2" -v e="$3" '$1 >= s && $1 <= e { if (seen) printf "%.3f\n", ($1 - last) * 1000; last = $1; seen = 1 }'
     }
     p95() { sort -g | awk '{ v[NR] = $1 } END { if (NR) { i = int(0.95 * NR + 0.999999); print v[i < 1 ? 1 : i] } }'; }
+    # The frames over 50 ms of one scroll: "START END" of each, one a line.
+    slow_frames() { # LOG START END
+        grep -h 'syncAndRender: frame rendered' "$1" |
+            awk -v s="$2" -v e="$3" '$1 >= s && $1 <= e { if (seen && ($1 - last) * 1000 > 50) print last, $1; last = $1; seen = 1 }'
+    }
+    # What the machine's cores did besides drawing, in the given time spans
+    # ("START END" lines on stdin): the share of all cores taken by other
+    # processes (all but the app, Xvfb and the site: the benchmark's own
+    # tools, anything else on the machine) and stolen by the hypervisor, in
+    # percent, "OTHERS STEAL". The samples come every 50 ms, the counts in
+    # clock ticks (10 ms), so short spans are coarse; many of them average out.
+    others_share() { # CPU_LOG
+        awk -v cores="$(nproc)" -v hz="$(getconf CLK_TCK)" '
+            NR == FNR { spans[++n] = $0; next }
+            { t[++m] = $1; busy[m] = $2; steal[m] = $3; ours[m] = $4 + $5 + $6 }
+            END {
+                for (i = 1; i <= n; i++) {
+                    split(spans[i], span, " ")
+                    a = 0; b = 0
+                    for (j = 1; j <= m; j++) {
+                        if (t[j] <= span[1]) a = j
+                        if (t[j] >= span[2] && !b) b = j
+                    }
+                    if (!a || !b) continue
+                    seconds += t[b] - t[a]
+                    others += (busy[b] - busy[a]) - (ours[b] - ours[a])
+                    stolen += steal[b] - steal[a]
+                }
+                if (seconds > 0) printf "%.0f %.0f\n", 100 * others / (hz * seconds * cores), 100 * stolen / (hz * seconds * cores)
+            }' - "$1"
+    }
 
     echo
     echo "== grid: memory and frame times ($grid_rounds rounds; $clicks_per_second wheel clicks a second)"
@@ -238,6 +271,8 @@ benchmark_grid() {
     for round in $(seq "$grid_rounds"); do
         log="$results/grid-$round.log"
         launch "$log" "$app"
+        "$sampler" "$child_pid" "$xvfb_pid" "$site_pid" >"$results/cpu-$round.log" &
+        sampler_pid=$!
         sleep 1
         wait_idle "$log" 2 # the listing and the first previews shown
         top=$(rss_kib)
@@ -259,6 +294,8 @@ benchmark_grid() {
         wait_idle "$log" 2
         back=$(rss_kib)
         import -window root -crop 1280x720+0+0 "$results/grid-back.png"
+        kill "$sampler_pid" && wait "$sampler_pid" 2>/dev/null || true
+        sampler_pid=
         finish
 
         { frame_intervals "$log" "$down_start" "$down_end"; frame_intervals "$log" "$up_start" "$up_end"; } >"$scratch/round"
@@ -267,6 +304,10 @@ benchmark_grid() {
         max=$(sort -g "$scratch/round" | tail -n 1)
         p=$(p95 <"$scratch/round")
         slow=$(awk '$1 > 50' "$scratch/round" | wc -l)
+        scroll_share=$(printf '%s %s\n%s %s\n' "$down_start" "$down_end" "$up_start" "$up_end" | others_share "$results/cpu-$round.log")
+        slow_spans=$(slow_frames "$log" "$down_start" "$down_end"; slow_frames "$log" "$up_start" "$up_end")
+        slow_share=
+        [ -n "$slow_spans" ] && slow_share=$(echo "$slow_spans" | others_share "$results/cpu-$round.log")
         echo "$top" >>"$scratch/rss-top"; echo "$end" >>"$scratch/rss-end"; echo "$back" >>"$scratch/rss-back"
         echo "$max" >>"$scratch/max"; echo "$p" >>"$scratch/p95"
         printf 'round %s: RSS top %s, end %s, back %s MB; down %.1f s, up %.1f s; %d frames, max %.1f ms, p95 %.1f ms, %d over 50 ms\n' \
@@ -274,6 +315,13 @@ benchmark_grid() {
             "$(awk -v a="$down_start" -v b="$down_end" 'BEGIN { print b - a }')" \
             "$(awk -v a="$up_start" -v b="$up_end" 'BEGIN { print b - a }')" \
             "$frames" "$max" "$p" "$slow"
+        read -r others stolen <<<"$scroll_share"
+        printf '         cores taken by other processes %s%%, stolen %s%% while scrolling' "${others:-?}" "${stolen:-?}"
+        if [ -n "$slow_share" ]; then
+            read -r others stolen <<<"$slow_share"
+            printf '; during the frames over 50 ms: %s%%, %s%%' "$others" "$stolen"
+        fi
+        echo
         sleep 0.5
     done
     stop_site
