@@ -134,7 +134,13 @@ wait_idle() { # LOG SECONDS
         sleep 0.2
     done
 }
-rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$child_pid/status"; }
+rss_kib() {
+    if ! kill -0 "$child_pid" 2>/dev/null; then
+        echo "the app is gone: it crashed or quit (its log is in $results)" >&2
+        exit 1
+    fi
+    awk '/^VmRSS:/ { print $2 }' "/proc/$child_pid/status"
+}
 screen_sum() { import -window root rgb:- | md5sum | cut -d' ' -f1; }
 
 echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores; display :$display; $origin${TIDEGLASS_BENCH_UI_INSIDE:+ ($TIDEGLASS_BENCH_UI_INSIDE)}"
