@@ -22,6 +22,16 @@ using namespace tideglass::ui;
 
 namespace {
 
+// A JPEG picture of that size, as the site serves previews.
+tideglass::test::CannedResponse jpegAnswer(QSize size, int delayMs = 0)
+{
+    tideglass::test::CannedResponse jpeg;
+    jpeg.body = tideglass::test::jpegPicture(size.width(), size.height());
+    jpeg.contentType = "image/jpeg";
+    jpeg.delayMs = delayMs;
+    return jpeg;
+}
+
 // Asks the provider as QML would and waits for the answer.
 QImage request(PreviewImageProvider& provider, const QString& address, QSize size, QString* error = nullptr,
                const QString& corners = {})
@@ -63,10 +73,7 @@ private slots:
     void decodesAtTheShownSizeAndFetchesOnce()
     {
         tideglass::test::FixtureServer server;
-        tideglass::test::CannedResponse jpeg;
-        jpeg.body = tideglass::test::jpegPicture(480, 600);
-        jpeg.contentType = "image/jpeg";
-        server.serve("/previews/a.jpg", jpeg);
+        server.serve("/previews/a.jpg", jpegAnswer(QSize(480, 600)));
         PreviewImageProvider provider;
         const QString address = server.origin() + "/previews/a.jpg";
 
@@ -131,10 +138,7 @@ private slots:
         QFETCH(QList<QPoint>, opaque);
 
         tideglass::test::FixtureServer server;
-        tideglass::test::CannedResponse jpeg;
-        jpeg.body = tideglass::test::jpegPicture(picture.width(), picture.height());
-        jpeg.contentType = "image/jpeg";
-        server.serve("/previews/a.jpg", jpeg);
+        server.serve("/previews/a.jpg", jpegAnswer(picture));
         PreviewImageProvider provider;
 
         const QImage image = request(provider, server.origin() + "/previews/a.jpg", requested, nullptr, corners);
@@ -161,10 +165,7 @@ private slots:
     void cancelledFromTheReaderThreadFinishesOnce()
     {
         tideglass::test::FixtureServer server;
-        tideglass::test::CannedResponse jpeg;
-        jpeg.body = tideglass::test::jpegPicture(48, 60);
-        jpeg.contentType = "image/jpeg";
-        server.serve("/previews/p.jpg", jpeg);
+        server.serve("/previews/p.jpg", jpegAnswer(QSize(48, 60)));
         PreviewImageProvider provider;
 
         QThread readerThread;
@@ -208,11 +209,7 @@ private slots:
     void imagesDroppedWhileLoading()
     {
         tideglass::test::FixtureServer server;
-        tideglass::test::CannedResponse jpeg;
-        jpeg.body = tideglass::test::jpegPicture(48, 60);
-        jpeg.contentType = "image/jpeg";
-        jpeg.delayMs = 2;
-        server.serve("/previews/p.jpg", jpeg);
+        server.serve("/previews/p.jpg", jpegAnswer(QSize(48, 60), 2));
         QQmlEngine engine;
         installPreviewImages(engine);
         QQmlComponent component(&engine);
