@@ -190,9 +190,11 @@ private slots:
         QCOMPARE(iconOf(rowWithText(list, "City")), QString("radio_button_unchecked"));
         QCOMPARE(iconOf(all), QString("radio_button_unchecked"));
 
+        const int requestsBefore = server_->requestCount();
         click(view_.get(), all);
         QTRY_VERIFY(findItem(root(), "wallpapersPane"));
         QCOMPARE(iconOf(all), QString("check_circle"));
+        QTRY_COMPARE(server_->requestCount(), requestsBefore + 1); // the new pane's listing
         screenshot("home-marks");
     }
 
