@@ -231,10 +231,13 @@ benchmark_grid() {
     # ("START END" lines on stdin): the share of all cores taken by other
     # processes (all but the app, Xvfb and the site: the benchmark's own
     # tools, anything else on the machine) and stolen by the hypervisor, in
-    # percent, "OTHERS STEAL". The samples come every 50 ms, the counts in
-    # clock ticks (10 ms), so short spans are coarse; many of them average out.
-    others_share() { # CPU_LOG
-        awk -v cores="$(nproc)" -v hz="$(getconf CLK_TCK)" '
+    # percent, "OTHERS STEAL": over all the spans, or with "each" for each
+    # span. The samples come every 50 ms, the counts in clock ticks (10 ms),
+    # and a process's count is read a moment after the machine's, so short
+    # spans are coarse (a negative share reads as 0).
+    cpu_shares() { # CPU_LOG [each]
+        awk -v cores="$(nproc)" -v hz="$(getconf CLK_TCK)" -v each="${2:-}" '
+            function share(ticks, seconds) { return ticks > 0 ? 100 * ticks / (hz * seconds * cores) : 0 }
             NR == FNR { spans[++n] = $0; next }
             { t[++m] = $1; busy[m] = $2; steal[m] = $3; ours[m] = $4 + $5 + $6 }
             END {
@@ -246,11 +249,12 @@ benchmark_grid() {
                         if (t[j] >= span[2] && !b) b = j
                     }
                     if (!a || !b) continue
-                    seconds += t[b] - t[a]
-                    others += (busy[b] - busy[a]) - (ours[b] - ours[a])
-                    stolen += steal[b] - steal[a]
+                    spanOthers = (busy[b] - busy[a]) - (ours[b] - ours[a])
+                    spanStolen = steal[b] - steal[a]
+                    if (each) printf "%.0f %.0f\n", share(spanOthers, t[b] - t[a]), share(spanStolen, t[b] - t[a])
+                    seconds += t[b] - t[a]; others += spanOthers; stolen += spanStolen
                 }
-                if (seconds > 0) printf "%.0f %.0f\n", 100 * others / (hz * seconds * cores), 100 * stolen / (hz * seconds * cores)
+                if (!each && seconds > 0) printf "%.0f %.0f\n", share(others, seconds), share(stolen, seconds)
             }' - "$1"
     }
 
@@ -273,7 +277,7 @@ benchmark_grid() {
     done
 
     start_site 1000
-    : >"$scratch/rss-top" >"$scratch/rss-end" >"$scratch/rss-back" >"$scratch/max" >"$scratch/p95" >"$scratch/all"
+    : >"$scratch/rss-top" >"$scratch/rss-end" >"$scratch/rss-back" >"$scratch/max" >"$scratch/p95" >"$scratch/all" >"$scratch/slow-unstolen"
     for round in $(seq "$grid_rounds"); do
         log="$results/grid-$round.log"
         launch "$log" "$app"
@@ -310,10 +314,15 @@ benchmark_grid() {
         max=$(sort -g "$scratch/round" | tail -n 1)
         p=$(p95 <"$scratch/round")
         slow=$(awk '$1 > 50' "$scratch/round" | wc -l)
-        scroll_share=$(printf '%s %s\n%s %s\n' "$down_start" "$down_end" "$up_start" "$up_end" | others_share "$results/cpu-$round.log")
+        scroll_share=$(printf '%s %s\n%s %s\n' "$down_start" "$down_end" "$up_start" "$up_end" | cpu_shares "$results/cpu-$round.log")
         slow_spans=$(slow_frames "$log" "$down_start" "$down_end"; slow_frames "$log" "$up_start" "$up_end")
         slow_share=
-        [ -n "$slow_spans" ] && slow_share=$(echo "$slow_spans" | others_share "$results/cpu-$round.log")
+        if [ -n "$slow_spans" ]; then
+            slow_share=$(echo "$slow_spans" | cpu_shares "$results/cpu-$round.log")
+            # Frames over 50 ms while the hypervisor took a fifth of the
+            # cores or more measure the machine, not the app.
+            echo "$slow_spans" | cpu_shares "$results/cpu-$round.log" each | awk '$2 < 20' >>"$scratch/slow-unstolen"
+        fi
         echo "$top" >>"$scratch/rss-top"; echo "$end" >>"$scratch/rss-end"; echo "$back" >>"$scratch/rss-back"
         echo "$max" >>"$scratch/max"; echo "$p" >>"$scratch/p95"
         printf 'round %s: RSS top %s, end %s, back %s MB; down %.1f s, up %.1f s; %d frames, max %.1f ms, p95 %.1f ms, %d over 50 ms\n' \
@@ -351,6 +360,7 @@ report_grid() {
     printf 'frames     max %s ms, p95 %s ms (medians of the rounds); over all rounds max %s ms, p95 %s ms, %d of %d over 50 ms (target: none: %s)\n' \
         "$(median <"$scratch/max")" "$(median <"$scratch/p95")" "$(sort -g "$scratch/all" | tail -n 1)" "$(p95 <"$scratch/all")" \
         "$(awk '$1 > 50' "$scratch/all" | wc -l)" "$(wc -l <"$scratch/all")" "$(verdict "$(sort -g "$scratch/all" | tail -n 1)" 50)"
+    printf '           of those, %d came while the hypervisor took less than a fifth of the cores\n' "$(wc -l <"$scratch/slow-unstolen")"
 }
 
 # A section with no rounds is skipped.
