@@ -17,17 +17,14 @@ void AfterFirstFrame::watch(QQuickWindow* window)
     if (!window)
         return;
     // The render thread reports the swap; the queued connection brings it to
-    // this item's thread.
+    // this item's thread, and only the first swap is queued at all.
     frameSwapped_ = connect(
         window, &QQuickWindow::frameSwapped, this,
         [this] {
-            if (done_)
-                return; // a second swap queued before the first was handled
             done_ = true;
-            disconnect(frameSwapped_);
             emit presented();
         },
-        Qt::QueuedConnection);
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     window->update(); // a window already on the screen presents one more frame
 }
 
