@@ -25,6 +25,14 @@ Task<QString> ClipvaleRepository::downloadWallpaper(Wallpaper wallpaper, bool is
     return tideglass::downloadWallpaper(std::move(wallpaper), is4k);
 }
 
+Task<QString> ClipvaleRepository::downloadWallpaper(Wallpaper wallpaper, bool is4k,
+                                                     std::shared_ptr<DownloadControl> control) const
+{
+    // Progress, cancel and resume are not wired to the transfer yet.
+    Q_UNUSED(control);
+    return tideglass::downloadWallpaper(std::move(wallpaper), is4k);
+}
+
 Task<QString> ClipvaleRepository::getDownloadsFolder() const
 {
     return tideglass::getDownloadsFolder();

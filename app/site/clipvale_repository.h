@@ -4,12 +4,14 @@
 // afresh, and any number of calls may run at once.
 
 #include "core/task.h"
+#include "download_control.h"
 #include "records.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace tideglass {
@@ -25,6 +27,9 @@ public:
 
     // Downloads the wallpaper's video in the quality; yields the file's path.
     Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k) const;
+    // The same, watched and steered through control; passing the control of a
+    // failed attempt again resumes its partial file where the site allows it.
+    Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k, std::shared_ptr<DownloadControl> control) const;
     // The downloads folder, created if missing.
     Task<QString> getDownloadsFolder() const;
     // The downloaded videos, newest first.

@@ -1,0 +1,51 @@
+#pragma once
+// How the one who starts a download watches and steers it: progress as bytes
+// arrive, cancel, and a retry that resumes what an earlier attempt received.
+
+#include "core/failure.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+#include <functional>
+
+namespace tideglass {
+
+struct DownloadProgress {
+    qint64 receivedBytes = 0; // of the whole file, a resumed part included
+    qint64 totalBytes = -1;   // -1 while the size is unknown
+};
+
+// Shared (std::shared_ptr) between the starter and the running download. Every
+// member is used on the GUI thread, except the cancel flag, which the transfer
+// also reads from its own thread.
+class DownloadControl {
+public:
+    // Called on the GUI thread while the file's body arrives, a few times a
+    // second at most, and once more when the last byte is in.
+    std::function<void(DownloadProgress)> onProgress;
+
+    // Ends the running download: it fails with DownloadCancelled and leaves no
+    // partial file behind. A later retry with this control starts over.
+    void cancel() { cancelled_ = true; }
+    bool isCancelled() const { return cancelled_; }
+
+    // Set by the download: the hidden partial file that a failed attempt left
+    // for a retry with this same control to resume; empty when there is none.
+    QString partialPath;
+
+    // A retry clears the flag before it starts again.
+    void resetCancel() { cancelled_ = false; }
+
+private:
+    std::atomic<bool> cancelled_ = false;
+};
+
+// The failure of a download its starter cancelled.
+class DownloadCancelled : public PlatformError {
+public:
+    DownloadCancelled() : PlatformError(QStringLiteral("Download cancelled")) {}
+};
+
+} // namespace tideglass
