@@ -92,6 +92,23 @@ void removePartialFiles(const QString& folder)
         QFile::remove(dir.filePath(name));
 }
 
+void writeAll(QFile& file, const char* data, qsizetype size)
+{
+    while (size > 0) {
+#ifdef Q_OS_WIN
+        const auto written = _write(file.handle(), data, unsigned(std::min<qsizetype>(size, 1 << 30)));
+#else
+        const auto written = ::write(file.handle(), data, size_t(size));
+#endif
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw PlatformError(QString::fromLocal8Bit(std::strerror(written < 0 ? errno : ENOSPC)));
+        data += written;
+        size -= written;
+    }
+}
+
 void syncAndClose(QFile& file)
 {
     file.flush();

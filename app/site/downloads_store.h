@@ -28,6 +28,10 @@ QString createPartialFile(const QString& folder, const QString& fileName);
 // holds none. Never fails: a file that cannot be removed stays.
 void removePartialFiles(const QString& folder);
 
+// Writes all of data to the open, unbuffered file. Throws PlatformError with
+// the system's text (such as "No space left on device"), which QFile loses.
+void writeAll(QFile& file, const char* data, qsizetype size);
+
 // Writes the file's data through to the disk, then closes it. Throws
 // PlatformError with the system's text.
 void syncAndClose(QFile& file);

@@ -46,7 +46,7 @@ Task<HttpResponse> httpGet(QUrl url)
 {
     auto fetch = [url] {
         PageReader reader;
-        runHttpGet(HttpRequest{url, QByteArray(), std::nullopt}, reader);
+        runHttpGet(HttpRequest{url, QByteArrayLiteral("gzip, deflate"), std::nullopt}, reader);
         return reader.response();
     };
     HttpResponse response = co_await OnThreadOfItsOwn(fetch);

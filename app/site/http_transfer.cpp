@@ -1,5 +1,6 @@
 #include "http_transfer.h"
 
+#include "content_decoder.h"
 #include "core/failure.h"
 
 #include <curl/curl.h>
@@ -63,7 +64,10 @@ public:
             if (!deliverHead())
                 return false;
             receivedBytes_ += size;
-            reader_.readBody(data, size);
+            if (decoder_)
+                decoder_->decode(data, size, [this](const char* decoded, qsizetype length) { reader_.readBody(decoded, length); });
+            else
+                reader_.readBody(data, size);
             return true;
         });
     }
@@ -84,11 +88,11 @@ public:
             return head_;
         if (code != CURLE_OK)
             throw PlatformError(QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code)));
-        deliverHead(); // a body of no bytes reaches no readBody
-        if (failure_)
-            std::rethrow_exception(failure_);
-        if (headAccepted_ && head_.contentEncoding.isEmpty() && head_.contentLength >= 0
-            && receivedBytes_ != head_.contentLength) {
+        if (!deliverHead()) // a body of no bytes reaches no readBody
+            return head_;
+        if (decoder_)
+            decoder_->finish();
+        if (head_.contentLength >= 0 && receivedBytes_ != head_.contentLength) {
             throw PlatformError(QStringLiteral("The response body has %1 bytes, not the %2 announced")
                                     .arg(receivedBytes_)
                                     .arg(head_.contentLength));
@@ -122,6 +126,8 @@ private:
         head_.contentLength = length;
         headAccepted_ = reader_.acceptHead(head_);
         bodySkipped_ = !headAccepted_;
+        if (headAccepted_ && !head_.contentEncoding.isEmpty())
+            decoder_ = std::make_unique<ContentDecoder>(head_.contentEncoding);
         return headAccepted_;
     }
 
@@ -131,7 +137,8 @@ private:
     bool headDelivered_ = false;
     bool headAccepted_ = false;
     bool bodySkipped_ = false;
-    qint64 receivedBytes_ = 0;
+    std::unique_ptr<ContentDecoder> decoder_;
+    qint64 receivedBytes_ = 0; // as sent, before any decoding
     std::exception_ptr failure_;
 };
 
@@ -174,7 +181,11 @@ ResponseHead runHttpGet(const HttpRequest& request, ResponseReader& reader)
     curl_easy_setopt(curl, CURLOPT_PROXY, ""); // no proxy from the environment
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // safe on any thread
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, receiveBufferBytes);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, request.acceptEncoding.constData());
+    // curl's own decoding cannot tell a cut compressed stream from a whole one.
+    curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    const std::unique_ptr<curl_slist, CurlListDeleter> headers(
+        curl_slist_append(nullptr, ("Accept-Encoding: " + request.acceptEncoding).constData()));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     if (request.rangeFrom)
         curl_easy_setopt(curl, CURLOPT_RANGE, range.constData());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);

@@ -4,8 +4,8 @@
 // http and https only), TLS peers are verified, and there is no time-out.
 //
 // A body counts only when it is proven whole: the transfer fails on any
-// transport or decoding error, and an unencoded body must be exactly as long
-// as its announced length.
+// transport or decoding error, an encoded body's stream must end properly, and
+// a body must be exactly as long as its announced length.
 
 #include <QByteArray>
 #include <QUrl>
@@ -25,8 +25,8 @@ struct ResponseHead {
 
 struct HttpRequest {
     QUrl url;
-    // Sent as the Accept-Encoding header; empty asks for every encoding the
-    // client can decode. An encoded body is decoded whatever was asked for.
+    // The Accept-Encoding header's value. A body encoded with gzip or deflate
+    // is decoded whatever was asked for; any other encoding fails.
     QByteArray acceptEncoding;
     std::optional<qint64> rangeFrom; // "Range: bytes=N-"
 };

@@ -85,16 +85,23 @@ public:
     void readBody(const char* data, qsizetype size) override
     {
         throwIfCancelled();
-        if (file_.write(data, size) != size) {
+        try {
+            writeAll(file_, data, size);
+        } catch (...) {
             diskFailed_ = true;
-            throw PlatformError(file_.errorString());
+            throw;
         }
         progress_.receivedBytes += size;
-        if (sincePost_.hasExpired(progressIntervalMs))
-            postProgress();
+        postProgressWhenDue();
     }
 
-    void whileWaiting() override { throwIfCancelled(); }
+    // Bytes that came in the last piece before a pause are shown too.
+    void whileWaiting() override
+    {
+        throwIfCancelled();
+        if (accepted_)
+            postProgressWhenDue();
+    }
 
 private:
     QString transferWithResume()
@@ -154,8 +161,8 @@ private:
     void open(QIODevice::OpenMode mode)
     {
         file_.setFileName(partialPath_);
-        // Unbuffered: the body arrives in large pieces already, and a failed
-        // write (a full disk) shows at once with the system's text.
+        // Unbuffered: the body arrives in large pieces already, and writeAll
+        // goes to the file's handle itself.
         if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered | mode)) {
             diskFailed_ = true;
             throw PlatformError(file_.errorString());
@@ -176,10 +183,17 @@ private:
             throw DownloadCancelled();
     }
 
+    void postProgressWhenDue()
+    {
+        if (progress_.receivedBytes != posted_.receivedBytes && sincePost_.hasExpired(progressIntervalMs))
+            postProgress();
+    }
+
     // Hands the progress to the GUI thread, where the control's owner reads it.
     void postProgress()
     {
         sincePost_.start();
+        posted_ = progress_;
         auto notify = [control = control_, progress = progress_] {
             if (control->onProgress)
                 control->onProgress(progress);
@@ -197,6 +211,7 @@ private:
     bool diskFailed_ = false;
     QFile file_;
     DownloadProgress progress_;
+    DownloadProgress posted_;
     QElapsedTimer sincePost_;
 };
 
