@@ -7,6 +7,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 
 using namespace tideglass;
@@ -127,6 +131,67 @@ private slots:
             co_await OnWorkerThread(work);
         };
         QCOMPARE(test::runToEnd(job()).failureText(), QStringLiteral("No space left on device"));
+    }
+
+    // Work that blocks for as long as it likes holds up no pool thread: the
+    // pool's own work still runs while more such work blocks than the pool
+    // has threads.
+    void threadOfItsOwnLeavesThePoolFree()
+    {
+        auto release = std::make_shared<std::atomic<bool>>(false);
+        auto blocked = [release]() -> Task<void> {
+            auto wait = [release] {
+                while (!*release)
+                    QThread::msleep(5);
+            };
+            co_await OnThreadOfItsOwn(wait);
+        };
+        std::vector<Task<void>> stalls;
+        for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount() + 1; ++i)
+            stalls.push_back(blocked());
+        auto poolWork = []() -> Task<int> {
+            auto work = [] { return 7; };
+            const int value = co_await OnWorkerThread(work);
+            co_return value;
+        };
+        const auto outcome = test::runToEnd(poolWork(), 5s);
+        *release = true;
+        QCOMPARE(*outcome.value, 7);
+        for (Task<void>& stall : stalls)
+            QVERIFY(!test::runToEnd(std::move(stall)).failed());
+    }
+
+    // What the work owns goes away on the GUI thread, whichever of the
+    // awaiter and the thread lets go of it last; results and failures come
+    // back as from the pool.
+    void threadOfItsOwnReleasesItsWorkOnTheGuiThread()
+    {
+        struct Owned {
+            QThread** releasedOn;
+            ~Owned() { *releasedOn = QThread::currentThread(); }
+        };
+        QThread* worker = nullptr;
+        QThread* releasedOn = nullptr;
+        auto owned = std::make_shared<Owned>(Owned{&releasedOn});
+        auto job = [&worker, &owned]() -> Task<int> {
+            auto work = [&worker, owned = std::move(owned)] {
+                worker = QThread::currentThread();
+                return 42;
+            };
+            // Moved: the work's state then has no owner but the awaiter and the thread.
+            const int value = co_await OnThreadOfItsOwn(std::move(work));
+            co_return value;
+        };
+        QCOMPARE(*test::runToEnd(job()).value, 42);
+        QVERIFY(!owned);
+        QVERIFY(worker != QThread::currentThread());
+        QCOMPARE(releasedOn, QThread::currentThread());
+
+        auto failing = []() -> Task<void> {
+            auto work = [] { throw PlatformError(QStringLiteral("Connection reset")); };
+            co_await OnThreadOfItsOwn(work);
+        };
+        QCOMPARE(test::runToEnd(failing()).failureText(), QStringLiteral("Connection reset"));
     }
 
     void processAwaiterSeesExitAndStartFailure_data()
