@@ -15,6 +15,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <type_traits>
 
 namespace tideglass {
@@ -123,6 +124,59 @@ private:
     Work work_;
     std::optional<Stored> result_;
     std::exception_ptr failure_;
+};
+
+// co_await OnThreadOfItsOwn(work): runs work() on a new thread made for it and
+// resumes on the GUI thread with its result or failure. For blocking work of
+// unbounded length, such as a transfer that may stall for good: on the shared
+// pool it would hold up every other worker task.
+//
+// The work and its outcome live in a state the thread shares with the awaiter;
+// the thread hands its share back to the GUI thread with the resumption, so
+// whatever the work owns is released there and never under a running thread.
+template <typename Work>
+class OnThreadOfItsOwn {
+    using Result = std::invoke_result_t<Work&>;
+    using Stored = std::conditional_t<std::is_void_v<Result>, bool, Result>;
+
+    struct Run {
+        Work work;
+        std::optional<Stored> result;
+        std::exception_ptr failure;
+    };
+
+public:
+    explicit OnThreadOfItsOwn(Work work) : run_(std::make_shared<Run>(std::move(work))) {}
+
+    bool await_ready() const { return false; }
+    void await_suspend(std::coroutine_handle<> awaiting)
+    {
+        std::thread([run = run_, awaiting]() mutable {
+            try {
+                if constexpr (std::is_void_v<Result>) {
+                    run->work();
+                    run->result.emplace(true);
+                } else {
+                    run->result.emplace(run->work());
+                }
+            } catch (...) {
+                run->failure = std::current_exception();
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [run = std::move(run), awaiting] { awaiting.resume(); },
+                Qt::QueuedConnection);
+        }).detach();
+    }
+    Result await_resume()
+    {
+        if (run_->failure)
+            std::rethrow_exception(run_->failure);
+        if constexpr (!std::is_void_v<Result>)
+            return std::move(*run_->result);
+    }
+
+private:
+    std::shared_ptr<Run> run_;
 };
 
 } // namespace tideglass

@@ -6,10 +6,12 @@
 #include "core/text.h"
 #include "downloads_store.h"
 #include "file_names.h"
-#include "http_get.h"
 #include "page_fetch.h"
 #include "page_records.h"
 #include "site_address.h"
+#include "video_download.h"
+
+#include <QFile>
 
 namespace tideglass {
 
@@ -51,21 +53,40 @@ Task<QUrl> fetchDownloadLink(QString pageUrl, bool is4k)
     co_return parseAddress(siteBaseUrl() + downloadLinkHref(page, is4k));
 }
 
+Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k, std::shared_ptr<DownloadControl> control)
+{
+    control->resetCancel();
+    const QUrl link = co_await fetchDownloadLink(wallpaper.pageUrl(), is4k);
+    const QString fileName = wallpaperFileName(wallpaper.title(), is4k);
+    const QString path = co_await downloadVideo(link, fileName, control);
+    co_return path;
+}
+
 Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k)
 {
-    const QUrl link = co_await fetchDownloadLink(wallpaper.pageUrl(), is4k);
-    const HttpResponse video = co_await httpGet(link);
-    if (video.status != 200)
-        throw AppException(QStringLiteral("Failed to download file"));
-    // The disk is touched only once the whole video is in memory.
-    const QString fileName = wallpaperFileName(wallpaper.title(), is4k);
-    auto store = [&video, &fileName] {
-        const QString path = joinPath(ensureDownloadsFolder(), fileName);
-        writeFileReplacing(path, video.body);
-        return path;
+    // Without a control nobody can retry, so a kept partial file would only
+    // be left behind.
+    const auto control = std::make_shared<DownloadControl>();
+    try {
+        const QString path = co_await downloadWallpaper(std::move(wallpaper), is4k, control);
+        co_return path;
+    } catch (...) {
+        if (!control->partialPath.isEmpty())
+            QFile::remove(control->partialPath);
+        throw;
+    }
+}
+
+Task<void> removeOrphanedPartials()
+{
+    auto removeAll = [] {
+        try {
+            removePartialFiles(downloadsFolderPath());
+        } catch (const PlatformError&) {
+            // No known folder: no partial files either.
+        }
     };
-    const QString path = co_await OnWorkerThread(store);
-    co_return path;
+    co_await OnWorkerThread(removeAll);
 }
 
 Task<QString> getDownloadsFolder()

@@ -2,6 +2,7 @@
 // The catalogue reads and the download, as coroutines over the site.
 
 #include "core/task.h"
+#include "download_control.h"
 #include "records.h"
 
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 namespace tideglass {
@@ -19,6 +21,8 @@ Task<QList<Wallpaper>> fetchSearchWallpapers(QString query);
 
 Task<QUrl> fetchDownloadLink(QString pageUrl, bool is4k);
 Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k);
+Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k, std::shared_ptr<DownloadControl> control);
+Task<void> removeOrphanedPartials();
 Task<QString> getDownloadsFolder();
 Task<QStringList> listDownloadedWallpapers();
 

@@ -28,9 +28,12 @@ Task<QString> ClipvaleRepository::downloadWallpaper(Wallpaper wallpaper, bool is
 Task<QString> ClipvaleRepository::downloadWallpaper(Wallpaper wallpaper, bool is4k,
                                                      std::shared_ptr<DownloadControl> control) const
 {
-    // Progress, cancel and resume are not wired to the transfer yet.
-    Q_UNUSED(control);
-    return tideglass::downloadWallpaper(std::move(wallpaper), is4k);
+    return tideglass::downloadWallpaper(std::move(wallpaper), is4k, std::move(control));
+}
+
+Task<void> ClipvaleRepository::removeOrphanedPartials() const
+{
+    return tideglass::removeOrphanedPartials();
 }
 
 Task<QString> ClipvaleRepository::getDownloadsFolder() const

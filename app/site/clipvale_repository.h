@@ -30,6 +30,9 @@ public:
     // The same, watched and steered through control; passing the control of a
     // failed attempt again resumes its partial file where the site allows it.
     Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k, std::shared_ptr<DownloadControl> control) const;
+    // Removes the partial files that downloads of earlier runs left in the
+    // downloads folder; to be called at start, before any download. Never fails.
+    Task<void> removeOrphanedPartials() const;
     // The downloads folder, created if missing.
     Task<QString> getDownloadsFolder() const;
     // The downloaded videos, newest first.

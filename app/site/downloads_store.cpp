@@ -6,15 +6,27 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace tideglass {
 namespace {
 
 const QString downloadsFolderName = QStringLiteral("Orvik4kWallpaper");
+const QString partialSuffix = QStringLiteral(".partial");
 
 void ensureFolder(const QString& path)
 {
@@ -22,11 +34,21 @@ void ensureFolder(const QString& path)
         throw PlatformError(QStringLiteral("Cannot create folder %1").arg(path));
 }
 
+std::filesystem::path filesystemPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
 } // namespace
+
+QString downloadsFolderPath()
+{
+    return joinPath(QDir::toNativeSeparators(downloadsOrDocumentsFolder()), downloadsFolderName);
+}
 
 QString ensureDownloadsFolder()
 {
-    const QString folder = joinPath(QDir::toNativeSeparators(downloadsOrDocumentsFolder()), downloadsFolderName);
+    const QString folder = downloadsFolderPath();
     ensureFolder(folder);
     return folder;
 }
@@ -47,15 +69,67 @@ QStringList listVideoFiles(const QString& folder)
     return paths;
 }
 
-void writeFileReplacing(const QString& path, const QByteArray& bytes)
+QString createPartialFile(const QString& folder, const QString& fileName)
 {
-    ensureFolder(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // ".Neon-HD.mp4.3f9a01c2.partial": a random part keeps two downloads of
+    // the same file apart.
+    for (;;) {
+        const QString random = QString::number(QRandomGenerator::global()->generate(), 16);
+        const QString path = joinPath(folder, QLatin1Char('.') + fileName + QLatin1Char('.') + random + partialSuffix);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        if (!file.exists())
+            throw PlatformError(file.errorString());
+    }
+}
+
+void removePartialFiles(const QString& folder)
+{
+    const QString pattern = QStringLiteral(".*") + partialSuffix;
+    const QDir dir(folder, pattern, QDir::NoSort, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : dir.entryList())
+        QFile::remove(dir.filePath(name));
+}
+
+void writeAll(QFile& file, const char* data, qsizetype size)
+{
+    while (size > 0) {
+#ifdef Q_OS_WIN
+        const auto written = _write(file.handle(), data, unsigned(std::min<qsizetype>(size, 1 << 30)));
+#else
+        const auto written = ::write(file.handle(), data, size_t(size));
+#endif
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw PlatformError(QString::fromLocal8Bit(std::strerror(written < 0 ? errno : ENOSPC)));
+        data += written;
+        size -= written;
+    }
+}
+
+void syncAndClose(QFile& file)
+{
+    file.flush();
+#ifdef Q_OS_WIN
+    const bool synced = _commit(file.handle()) == 0;
+#else
+    const bool synced = fsync(file.handle()) == 0;
+#endif
+    if (!synced)
+        throw PlatformError(QString::fromLocal8Bit(std::strerror(errno)));
+    file.close();
+    if (file.error() != QFileDevice::NoError)
         throw PlatformError(file.errorString());
-    // Without a commit QSaveFile removes its temporary file when it goes away.
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw PlatformError(file.errorString());
+}
+
+void replaceFile(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(filesystemPath(from), filesystemPath(to), error);
+    if (error)
+        throw PlatformError(QString::fromStdString(error.message()));
 }
 
 } // namespace tideglass

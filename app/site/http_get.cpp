@@ -2,60 +2,54 @@
 
 #include "core/awaiters.h"
 #include "core/failure.h"
-
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
-#include <memory>
+#include "http_transfer.h"
 
 namespace tideglass {
 namespace {
 
-constexpr int maximumRedirects = 5;
-constexpr qint64 readAheadBytes = 1 << 20;
-
-// The errors Qt derives from an HTTP status code: a response did arrive, and
-// the caller judges its status itself.
-bool isStatusError(QNetworkReply::NetworkError error)
+PlatformError pageTooLarge()
 {
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-        || error == QNetworkReply::ProtocolInvalidOperationError
-        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    return PlatformError(QStringLiteral("The page is larger than %1 MiB").arg(maximumPageBytes / (1024 * 1024)));
 }
+
+// Keeps the body of a 200 response in memory, growing it as bytes arrive:
+// an announced length is not trusted for a reservation.
+class PageReader : public ResponseReader {
+public:
+    bool acceptHead(const ResponseHead& head) override
+    {
+        status_ = head.status;
+        if (status_ != 200)
+            return false;
+        if (head.contentEncoding.isEmpty() && head.contentLength > maximumPageBytes)
+            throw pageTooLarge();
+        return true;
+    }
+
+    void readBody(const char* data, qsizetype size) override
+    {
+        if (body_.size() + size > maximumPageBytes)
+            throw pageTooLarge();
+        body_.append(data, size);
+    }
+
+    HttpResponse response() { return {status_, std::move(body_)}; }
+
+private:
+    int status_ = 0;
+    QByteArray body_;
+};
 
 } // namespace
 
 Task<HttpResponse> httpGet(QUrl url)
 {
-    QNetworkAccessManager client; // one per request: no connection is reused
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(maximumRedirects);
-    const std::unique_ptr<QNetworkReply> reply(client.get(request));
-    // Without a bound, Qt's network thread reads ahead of us into an unlimited
-    // queue of chunks: a large body then costs up to twice its size in memory,
-    // and the fresh allocations slow the transfer down.
-    reply->setReadBufferSize(readAheadBytes);
-
-    // Draining the reply as data arrives keeps one copy of the body in memory,
-    // not the reply's buffer and a copy of it.
-    HttpResponse response;
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&response, reply = reply.get()] {
-        if (response.body.isEmpty()) {
-            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (announced > 0)
-                response.body.reserve(announced);
-        }
-        response.body.append(reply->readAll());
-    });
-    co_await ReplyFinished(reply.get());
-
-    response.body.append(reply->readAll());
-    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError error = reply->error();
-    if (error != QNetworkReply::NoError && !(response.status != 0 && isStatusError(error)))
-        throw PlatformError(reply->errorString());
+    auto fetch = [url] {
+        PageReader reader;
+        runHttpGet(HttpRequest{url, QByteArrayLiteral("gzip, deflate"), std::nullopt}, reader);
+        return reader.response();
+    };
+    HttpResponse response = co_await OnThreadOfItsOwn(fetch);
     co_return response;
 }
 

@@ -77,10 +77,13 @@ std::optional<QString> entryImage(const HtmlNode* link)
 QStringList entryTags(const HtmlNode* link)
 {
     QStringList tags;
+    QSet<QString> seen; // a link may hold any number of labels
     for (const HtmlNode* label : tagLabels().selectIn(link)) {
         QString text = trimmed(elementText(label));
-        if (!text.isEmpty() && !tags.contains(text))
+        if (!text.isEmpty() && !seen.contains(text)) {
+            seen.insert(text);
             tags.append(std::move(text));
+        }
     }
     return tags;
 }

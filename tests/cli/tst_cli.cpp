@@ -2,15 +2,23 @@
 // process, real files under a temporary HOME.
 
 #include "fixture_server.h"
+#include "hostile_replies.h"
+#include "hostile_server.h"
 #include "sample_site_process.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tideglass;
 
@@ -42,6 +50,74 @@ class CliTest : public QObject {
         process.start(TIDEGLASS_CLI_EXECUTABLE, arguments);
         process.waitForFinished(60000);
         return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    }
+
+    // The command with its stderr and stdout on a terminal; yields all it wrote.
+    QByteArray cliOnTerminal(const QStringList& arguments, const QString& origin)
+    {
+        QList<QByteArray> argv{TIDEGLASS_CLI_EXECUTABLE, "--site", origin.toUtf8()};
+        for (const QString& argument : arguments)
+            argv.append(argument.toUtf8());
+        std::vector<char*> pointers;
+        for (QByteArray& argument : argv)
+            pointers.push_back(argument.data());
+        pointers.push_back(nullptr);
+        const QByteArray home = home_.path().toUtf8();
+        int terminal = -1;
+        const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+        if (child == 0) {
+            setenv("HOME", home.constData(), 1);
+            unsetenv("XDG_CONFIG_HOME");
+            execv(pointers[0], pointers.data());
+            _exit(127);
+        }
+        QByteArray written;
+        char buffer[4096];
+        for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;)
+            written.append(buffer, got);
+        close(terminal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return written;
+    }
+
+    struct HostileVictim {
+        test::HostileServer server;
+        QString folder;
+        QString goodFile;
+        const QByteArray goodVideo = QByteArray(300'000, 'G');
+    };
+
+    std::unique_ptr<HostileVictim> hostileVictim()
+    {
+        auto victim = std::make_unique<HostileVictim>();
+        victim->server.serve("/victim/", "<a href='/dl/victim.mp4'>4K</a>");
+        victim->folder = home_.path() + "/Downloads/Orvik4kWallpaper";
+        QDir(victim->folder).removeRecursively();
+        QDir().mkpath(victim->folder);
+        victim->goodFile = victim->folder + "/Victim-4K.mp4";
+        QFile good(victim->goodFile);
+        if (good.open(QIODevice::WriteOnly))
+            good.write(victim->goodVideo);
+        return victim;
+    }
+
+    static QByteArray contentsOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QStringList everythingIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    static void addRows(const std::vector<test::HostileReply>& replies)
+    {
+        QTest::addColumn<int>("row");
+        for (size_t row = 0; row < replies.size(); ++row)
+            QTest::newRow(replies[row].name) << int(row);
     }
 
     static QJsonArray array(const QByteArray& json)
@@ -96,6 +172,63 @@ private slots:
         QVERIFY(video.open(QIODevice::ReadOnly));
         QCOMPARE(video.read(12).mid(4, 4), QByteArray("ftyp")); // an MP4 header
         QCOMPARE(array(cli({"downloads"}).out).first().toString(), path);
+    }
+
+    void hostileFileRepliesNeverStoreAWrongFile_data() { addRows(test::hostileFileReplies()); }
+
+    void hostileFileRepliesNeverStoreAWrongFile()
+    {
+        QFETCH(int, row);
+        const test::HostileReply reply = test::hostileFileReplies().at(size_t(row));
+        const auto victim = hostileVictim();
+        victim->server.handle("/dl/victim.mp4", reply.reply);
+        const CliRun run = cli({"download", victim->server.origin() + "/victim/", "--4k", "--title", "Victim"},
+                               victim->server.origin());
+        if (run.exitCode == 0) {
+            QVERIFY2(!reply.wholeBody.empty(), "a broken reply counted as success");
+            QVERIFY(contentsOf(victim->goodFile) == QByteArray::fromStdString(reply.wholeBody));
+        } else {
+            QCOMPARE(run.exitCode, 1);
+            const QRegularExpression failure(QRegularExpression::anchoredPattern(reply.failure));
+            QVERIFY2(failure.match(QString::fromUtf8(run.err.trimmed())).hasMatch(), run.err.constData());
+            QVERIFY(contentsOf(victim->goodFile) == victim->goodVideo);
+        }
+        QVERIFY(run.out.isEmpty() == (run.exitCode != 0));
+        QCOMPARE(everythingIn(victim->folder), QStringList{"Victim-4K.mp4"});
+    }
+
+    void hostilePageRepliesFailTheRead_data() { addRows(test::hostilePageReplies()); }
+
+    void hostilePageRepliesFailTheRead()
+    {
+        QFETCH(int, row);
+        const test::HostileReply reply = test::hostilePageReplies().at(size_t(row));
+        test::HostileServer server;
+        server.handle("/1/", reply.reply);
+        const CliRun run = cli({"wallpapers"}, server.origin());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        const QRegularExpression failure(QRegularExpression::anchoredPattern(reply.failure));
+        QVERIFY2(failure.match(QString::fromUtf8(run.err.trimmed())).hasMatch(), run.err.constData());
+    }
+
+    void progressBarOnlyOnATerminal()
+    {
+        const auto victim = hostileVictim();
+        victim->server.handle("/dl/victim.mp4", [](const test::RawRequest&, test::RawConnection& connection) {
+            const std::string& clip = test::hostileClip();
+            connection.send(test::responseHead(200, {{"Content-Length", std::to_string(clip.size())}}));
+            connection.sendSlowly(clip, 2'000'000);
+        });
+        const QStringList arguments{"download", victim->server.origin() + "/victim/", "--4k", "--title", "Victim"};
+        const QByteArray onTerminal = cliOnTerminal(arguments, victim->server.origin());
+        QVERIFY2(onTerminal.contains("\r[##############################] 100%  1.0 / 1.0 MB"), onTerminal.constData());
+        QVERIFY(onTerminal.contains("Victim-4K.mp4\""));
+
+        const CliRun piped = cli(arguments, victim->server.origin());
+        QCOMPARE(piped.exitCode, 0);
+        QCOMPARE(piped.err, QByteArray());
+        QCOMPARE(everythingIn(victim->folder), QStringList{"Victim-4K.mp4"});
     }
 
     void failuresAndUsage()

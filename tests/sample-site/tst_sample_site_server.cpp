@@ -61,6 +61,29 @@ struct Response {
     QByteArray body;
 };
 
+struct ClipResponse {
+    int status = 0;
+    QByteArray contentRange;
+    QByteArray body;
+    qint64 elapsedMs = 0;
+};
+
+ClipResponse getRange(const QString& url, const QByteArray& range)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request{QUrl(url)};
+    if (!range.isEmpty())
+        request.setRawHeader("Range", range);
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished() && !finished.wait(waitMs))
+        return {};
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->rawHeader("Content-Range"),
+            reply->readAll(), clock.elapsed()};
+}
+
 Response get(const QString& url)
 {
     QNetworkAccessManager network;
@@ -109,6 +132,7 @@ private slots:
     void stopsCleanlyOnSignal_data();
     void stopsCleanlyOnSignal();
     void refusesAPortInUse();
+    void clipsHonourRangesAndTheBandwidthLimit();
 
 private:
     const SampleCatalogue catalogue_;
@@ -340,6 +364,28 @@ void SampleSiteServerTest::refusesAPortInUse()
     QCOMPARE(second.exitCode(), 1);
     QCOMPARE(second.readAllStandardOutput(), QByteArray());
     QVERIFY(second.readAllStandardError().contains("cannot listen on 127.0.0.1:" + port.toUtf8()));
+}
+
+void SampleSiteServerTest::clipsHonourRangesAndTheBandwidthLimit()
+{
+    constexpr int bytesPerSecond = 200'000;
+    RunningSite throttled({"--bandwidth", QString::number(bytesPerSecond)});
+    const QString origin = throttled.waitForOrigin();
+    QVERIFY(!origin.isEmpty());
+    const QString path = clipPath(catalogue_.wallpapers().first(), ClipQuality::Hd);
+    const QByteArray whole = get(origin_ + path).body;
+    QVERIFY(whole.size() > 100'000);
+
+    const qint64 from = whole.size() - 100'000;
+    const ClipResponse rest = getRange(origin + path, "bytes=" + QByteArray::number(from) + "-");
+    QCOMPARE(rest.status, 206);
+    QCOMPARE(rest.contentRange, "bytes " + QByteArray::number(from) + "-" + QByteArray::number(whole.size() - 1) + "/"
+                                    + QByteArray::number(whole.size()));
+    QVERIFY(rest.body == whole.mid(from));
+    // The limit is the server's own pacing: 100 kB at 200 kB/s cannot come
+    // sooner than in about half a second.
+    QVERIFY2(rest.elapsedMs >= 400, qPrintable(QString::number(rest.elapsedMs)));
+    QVERIFY2(get(origin_ + path).body == whole, "the unthrottled site changed its clip");
 }
 
 QTEST_GUILESS_MAIN(SampleSiteServerTest)

@@ -5,6 +5,7 @@
 #include "site/clipvale_repository.h"
 #include "site/site_address.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace tideglass;
@@ -164,7 +165,10 @@ private slots:
     void refusedConnectionFailsWithTheClientsError()
     {
         overrideSiteBaseUrl(test::refusingOrigin());
-        QCOMPARE(runToEnd(readCount(Read::Listing)).failureText(), QStringLiteral("Connection refused"));
+        const QString text = runToEnd(readCount(Read::Listing)).failureText();
+        static const QRegularExpression curlsText(
+            QStringLiteral(R"(^Failed to connect to 127\.0\.0\.1 port \d+ after \d+ ms: Couldn't connect to server$)"));
+        QVERIFY2(curlsText.match(text).hasMatch(), qPrintable(text));
     }
 
     void slugThatIsNoUriFailsWithTheParsersError()

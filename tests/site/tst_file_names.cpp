@@ -21,7 +21,10 @@ private slots:
         QTest::newRow("empty") << "" << false << "-HD.mp4";
         QTest::newRow("inner spaces stay") << "Deep   Ocean" << true << "Deep   Ocean-4K.mp4";
         QTest::newRow("line break") << "Neon\nStreets" << true << "Neon_Streets-4K.mp4";
-        QTest::newRow("control run mixed with forbidden") << "a\r\n:\tb" << false << "a_b-HD.mp4";
+        QTest::newRow("each control character") << "a\r\n:\tb" << false << "a____b-HD.mp4";
+        QTest::newRow("controls at the ends trimmed") << "\tabc\r\n" << false << "abc-HD.mp4";
+        QTest::newRow("c1 controls") << QString::fromUtf16(u"a\u0080b\u0085c\u009Fd") << true << "a_b_c_d-4K.mp4";
+        QTest::newRow("next to c1 stays") << QString::fromUtf16(u"\u00A0a\u00A1") << true << QString::fromUtf16(u"a\u00A1-4K.mp4");
         QTest::newRow("delete and nul") << QString::fromUtf16(u"a\u007Fb\u0000c", 5) << false << "a_b_c-HD.mp4";
         QTest::newRow("non-ascii stays") << QString::fromUtf8("Café Lumière") << false << QString::fromUtf8("Café Lumière-HD.mp4");
     }

@@ -5,15 +5,19 @@
 #include "core/failure.h"
 #include "core/task.h"
 #include "json_output.h"
+#include "progress_bar.h"
 #include "site/clipvale_repository.h"
 #include "site/site_address.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
+#include <unistd.h>
 
 using namespace tideglass;
 
@@ -75,6 +79,35 @@ void requireNoMore(const QStringList& arguments)
         throw UsageError{QStringLiteral("unexpected argument: ") + arguments.first()};
 }
 
+// Downloads with a progress bar on stderr when that is a terminal; a failure
+// removes what the download kept for a retry, which never comes here.
+Task<QString> downloadShowingProgress(const ClipvaleRepository& repository, Wallpaper wallpaper, bool is4k)
+{
+    if (!isatty(fileno(stderr))) {
+        const QString path = co_await repository.downloadWallpaper(std::move(wallpaper), is4k);
+        co_return path;
+    }
+    const auto control = std::make_shared<DownloadControl>();
+    const auto drawn = std::make_shared<bool>(false);
+    control->onProgress = [drawn](DownloadProgress progress) {
+        std::fputs(cli::progressBarLine(progress).constData(), stderr);
+        std::fflush(stderr);
+        *drawn = true;
+    };
+    try {
+        const QString path = co_await repository.downloadWallpaper(std::move(wallpaper), is4k, control);
+        if (*drawn)
+            std::fputc('\n', stderr);
+        co_return path;
+    } catch (...) {
+        if (*drawn)
+            std::fputc('\n', stderr);
+        if (!control->partialPath.isEmpty())
+            QFile::remove(control->partialPath);
+        throw;
+    }
+}
+
 // "https://host/night-rain/" gives "night-rain".
 QString titleFromPageUrl(const QString& pageUrl)
 {
@@ -111,7 +144,7 @@ Task<QByteArray> execute(Command command)
             throw UsageError{QStringLiteral("download takes one PAGE_URL and one of --hd or --4k")};
         const QString pageUrl = args.first();
         const Wallpaper wallpaper(title.value_or(titleFromPageUrl(pageUrl)), pageUrl, QString(), {});
-        const auto result = co_await repository.downloadWallpaper(wallpaper, uhd);
+        const QString result = co_await downloadShowingProgress(repository, wallpaper, uhd);
         co_return cli::jsonString(result);
     }
     if (command.name == QLatin1String("downloads")) {

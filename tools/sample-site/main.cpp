@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <pthread.h>
 #include <stdexcept>
@@ -34,6 +35,7 @@ struct Options {
     QString contentFolder;
     int wallpaperCount = SampleCatalogue::defaultWallpaperCount;
     bool generateOnly = false;
+    qint64 clipBytesPerSecond = 0;
 };
 
 QString defaultContentFolder()
@@ -68,6 +70,7 @@ Options parseOptions(const QCoreApplication& application)
         {"content", QString("Folder for the generated clips (default %1).").arg(defaultContentFolder()), "DIR"},
         {"wallpapers", QString("Wallpapers in the catalogue (default %1).").arg(SampleCatalogue::defaultWallpaperCount), "N"},
         {"generate-only", "Generate the content, then exit."},
+        {"bandwidth", "Send each clip at no more than N bytes per second (default: no limit).", "N"},
     });
     parser.process(application);
     if (!parser.positionalArguments().isEmpty())
@@ -78,6 +81,7 @@ Options parseOptions(const QCoreApplication& application)
     options.wallpaperCount = numberOption(parser, "wallpapers", 1, maximumWallpaperCount).value_or(options.wallpaperCount);
     options.contentFolder = parser.isSet("content") ? parser.value("content") : defaultContentFolder();
     options.generateOnly = parser.isSet("generate-only");
+    options.clipBytesPerSecond = numberOption(parser, "bandwidth", 1, std::numeric_limits<int>::max()).value_or(0);
     return options;
 }
 
@@ -150,7 +154,7 @@ int run(const Options& options)
     // An idle kept-alive connection holds up stopping until it times out.
     server.set_keep_alive_timeout(1);
     const QString origin = QString("http://%1:%2").arg(host).arg(port);
-    addSampleSiteHandlers(server, {catalogue, clips, previews}, origin);
+    addSampleSiteHandlers(server, {catalogue, clips, previews, options.clipBytesPerSecond}, origin);
     return serveUntilStopped(server, origin);
 }
 

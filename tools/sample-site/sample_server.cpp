@@ -5,6 +5,10 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace tideglass::sample {
 namespace {
 
@@ -20,6 +24,21 @@ void sendBytes(httplib::Response& response, const QByteArray& bytes, const char*
                                   [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
                                       sink.write(bytes.constData() + offset, length);
                                       return true;
+                                  });
+}
+
+// A clip at no more than bytesPerSecond, in a tenth of a second's pieces.
+// The library answers a range request with 206 and the Content-Range itself,
+// asking the provider for that range only.
+void sendClip(httplib::Response& response, const QByteArray& bytes, qint64 bytesPerSecond)
+{
+    if (bytesPerSecond <= 0)
+        return sendBytes(response, bytes, "video/mp4");
+    const size_t piece = size_t(std::max<qint64>(1, bytesPerSecond / 10));
+    response.set_content_provider(size_t(bytes.size()), "video/mp4",
+                                  [bytes, piece](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                      return sink.write(bytes.constData() + offset, std::min(length, piece));
                                   });
 }
 
@@ -54,7 +73,7 @@ void addSampleSiteHandlers(httplib::Server& server, SampleSiteContent content, c
         if (!wallpaper)
             return sendNotFound(response);
         const ClipQuality quality = request.matches[1] == "hd" ? ClipQuality::Hd : ClipQuality::Uhd4k;
-        sendBytes(response, content.clips.clipFor(*wallpaper, quality), "video/mp4");
+        sendClip(response, content.clips.clipFor(*wallpaper, quality), content.clipBytesPerSecond);
     });
     server.Get(R"(/previews/([^/]+)\.jpg)", [content](const httplib::Request& request, httplib::Response& response) {
         const SampleWallpaper* wallpaper = wallpaperNamedBy(content.catalogue, request.matches[1]);

@@ -18,6 +18,8 @@ struct SampleSiteContent {
     const SampleCatalogue& catalogue;
     const SampleClips& clips;
     PreviewCache& previews;
+    // Bytes per second at most for each clip download; 0 for no limit.
+    qint64 clipBytesPerSecond = 0;
 };
 
 // The content must outlive the server.

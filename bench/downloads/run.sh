@@ -1,10 +1,11 @@
 #!/bin/bash
 # The download benchmark: one loopback server, then rounds of curl -o FILE,
-# curl followed by a flush of the file to disk, the app's httpGet and the
-# app's whole downloadWallpaper path against the same URL, interleaved so that machine noise hits each alike. Prints every
-# run, then the medians and the ratios to curl.
+# curl -o FILE followed by a sync of the file, and the app's whole
+# downloadWallpaper path against the same URL, interleaved so that machine
+# noise hits each alike. Prints every run, then the medians and the ratios to
+# curl -o with sync, the app's fair partner: it flushes its file to disk too.
 #
-# usage: bench/run_download.sh [BUILD_DIR] [BODY_BYTES] [ROUNDS]
+# usage: bench/downloads/run.sh [BUILD_DIR] [BODY_BYTES] [ROUNDS]
 set -euo pipefail
 
 build=${1:-build/bench}
@@ -19,7 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/clip_server" "$body_bytes" >"$scratch/port" &
+"$build/downloads/clip_server" "$body_bytes" >"$scratch/port" &
 server_pid=$!
 for _ in $(seq 50); do [ -s "$scratch/port" ] && break; sleep 0.1; done
 origin="http://127.0.0.1:$(cat "$scratch/port")"
@@ -31,7 +32,7 @@ mkdir -p "$HOME/Downloads"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-: >"$scratch/curl" >"$scratch/curl+sync" >"$scratch/get" >"$scratch/wallpaper"
+: >"$scratch/curl" >"$scratch/curl+sync" >"$scratch/wallpaper"
 for round in $(seq "$rounds"); do
     # curl: MB/s from its own transfer time, peak RSS (KiB) from GNU time.
     line=$(/usr/bin/time -f '%M' -o "$scratch/rss" curl -sS -o "$scratch/curl.mp4" -w '%{size_download} %{time_total}' "$url")
@@ -52,22 +53,19 @@ for round in $(seq "$rounds"); do
     echo "$mbps $rss" >>"$scratch/curl+sync"
     rm -f "$scratch/curl.mp4"
 
-    for mode in get wallpaper; do
-        target=$([ "$mode" = get ] && echo "$url" || echo "$origin")
-        line=$("$build/bench_download" "$mode" "$target")
-        echo "$line"
-        echo "$line" | sed -E 's/.*MB\/s=([0-9.]+) peak_rss_MiB=([0-9.]+).*/\1 \2/' >>"$scratch/$mode"
-        rm -rf "$HOME/Downloads"/*
-    done
+    line=$("$build/downloads/bench_download" "$origin")
+    echo "$line"
+    echo "$line" | sed -E 's/.*MB\/s=([0-9.]+) peak_rss_MiB=([0-9.]+).*/\1 \2/' >>"$scratch/wallpaper"
+    rm -rf "$HOME/Downloads"/*
     echo "-- round $round of $rounds done"
 done
 
-curl_mbps=$(cut -d' ' -f1 "$scratch/curl" | median)
+synced_mbps=$(cut -d' ' -f1 "$scratch/curl+sync" | median)
 echo
-echo "medians over $rounds rounds, body $body_bytes bytes (RSS target: body + 80 MiB = $(( body_bytes / 1048576 + 80 )) MiB)"
-for tool in curl curl+sync get wallpaper; do
+echo "medians over $rounds rounds, body $body_bytes bytes (targets: wallpaper >= 0.9x curl+sync, peak RSS < 100 MiB)"
+for tool in curl curl+sync wallpaper; do
     mbps=$(cut -d' ' -f1 "$scratch/$tool" | median)
     rss=$(cut -d' ' -f2 "$scratch/$tool" | median)
-    ratio=$(awk -v a="$mbps" -v c="$curl_mbps" 'BEGIN { printf "%.2f", a / c }')
-    printf '%-9s %8.1f MB/s  %5sx curl  peak RSS %7.1f MiB\n' "$tool" "$mbps" "$ratio" "$rss"
+    ratio=$(awk -v a="$mbps" -v c="$synced_mbps" 'BEGIN { printf "%.2f", a / c }')
+    printf '%-9s %8.1f MB/s  %5sx curl+sync  peak RSS %7.1f MiB\n' "$tool" "$mbps" "$ratio" "$rss"
 done

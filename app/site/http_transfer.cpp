@@ -1,0 +1,204 @@
+#include "http_transfer.h"
+
+#include "content_decoder.h"
+#include "core/failure.h"
+
+#include <curl/curl.h>
+
+#include <exception>
+#include <memory>
+
+namespace tideglass {
+namespace {
+
+constexpr long maximumRedirects = 5;
+// Large reads keep the per-call cost of a fast local transfer low.
+constexpr long receiveBufferBytes = 512 * 1024;
+
+void initialiseCurlOnce()
+{
+    // curl's global set-up is not safe to run on two threads at once; a
+    // function-local static is initialised exactly once.
+    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (initialised != CURLE_OK)
+        throw PlatformError(QString::fromUtf8(curl_easy_strerror(initialised)));
+}
+
+struct CurlHandleDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlHandleDeleter>;
+
+struct CurlListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// The state of one transfer, reached from curl's callbacks.
+class Transfer {
+public:
+    Transfer(CURL* handle, ResponseReader& reader) : handle_(handle), reader_(reader) {}
+
+    // Each header line of every response, redirects included.
+    void readHeaderLine(QByteArray line)
+    {
+        line = line.trimmed();
+        if (line.startsWith("HTTP/")) { // a new response begins
+            head_ = ResponseHead();
+            return;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0)
+            return;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-encoding" && value.toLower() != "identity")
+            head_.contentEncoding = value;
+        else if (name == "content-range")
+            head_.contentRange = value;
+    }
+
+    // False ends the transfer: the reader wants no body, or failed.
+    bool readBody(const char* data, qsizetype size)
+    {
+        return guarded([&] {
+            if (!deliverHead())
+                return false;
+            receivedBytes_ += size;
+            if (decoder_)
+                decoder_->decode(data, size, [this](const char* decoded, qsizetype length) { reader_.readBody(decoded, length); });
+            else
+                reader_.readBody(data, size);
+            return true;
+        });
+    }
+
+    bool whileWaiting()
+    {
+        return guarded([&] {
+            reader_.whileWaiting();
+            return true;
+        });
+    }
+
+    ResponseHead finish(CURLcode code, const char* errorText)
+    {
+        if (failure_)
+            std::rethrow_exception(failure_);
+        if (bodySkipped_)
+            return head_;
+        if (code != CURLE_OK)
+            throw PlatformError(QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code)));
+        if (!deliverHead()) // a body of no bytes reaches no readBody
+            return head_;
+        if (decoder_)
+            decoder_->finish();
+        if (head_.contentLength >= 0 && receivedBytes_ != head_.contentLength) {
+            throw PlatformError(QStringLiteral("The response body has %1 bytes, not the %2 announced")
+                                    .arg(receivedBytes_)
+                                    .arg(head_.contentLength));
+        }
+        return head_;
+    }
+
+private:
+    // Runs a reader call; a failure ends the transfer and is kept to rethrow.
+    template <typename Call>
+    bool guarded(Call call)
+    {
+        try {
+            return call();
+        } catch (...) {
+            failure_ = std::current_exception();
+            return false;
+        }
+    }
+
+    bool deliverHead()
+    {
+        if (headDelivered_)
+            return headAccepted_;
+        headDelivered_ = true;
+        long status = 0;
+        curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
+        curl_off_t length = -1;
+        curl_easy_getinfo(handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        head_.status = int(status);
+        head_.contentLength = length;
+        headAccepted_ = reader_.acceptHead(head_);
+        bodySkipped_ = !headAccepted_;
+        if (headAccepted_ && !head_.contentEncoding.isEmpty())
+            decoder_ = std::make_unique<ContentDecoder>(head_.contentEncoding);
+        return headAccepted_;
+    }
+
+    CURL* handle_;
+    ResponseReader& reader_;
+    ResponseHead head_;
+    bool headDelivered_ = false;
+    bool headAccepted_ = false;
+    bool bodySkipped_ = false;
+    std::unique_ptr<ContentDecoder> decoder_;
+    qint64 receivedBytes_ = 0; // as sent, before any decoding
+    std::exception_ptr failure_;
+};
+
+size_t onHeader(char* data, size_t size, size_t count, void* transfer)
+{
+    static_cast<Transfer*>(transfer)->readHeaderLine(QByteArray(data, qsizetype(size * count)));
+    return size * count;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* transfer)
+{
+    const size_t bytes = size * count;
+    return static_cast<Transfer*>(transfer)->readBody(data, qsizetype(bytes)) ? bytes : 0;
+}
+
+int onProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<Transfer*>(transfer)->whileWaiting() ? 0 : 1;
+}
+
+} // namespace
+
+ResponseHead runHttpGet(const HttpRequest& request, ResponseReader& reader)
+{
+    initialiseCurlOnce();
+    const CurlHandle handle(curl_easy_init());
+    if (!handle)
+        throw PlatformError(QStringLiteral("Cannot start an HTTP transfer"));
+    CURL* curl = handle.get();
+    Transfer transfer(curl, reader);
+    char errorText[CURL_ERROR_SIZE] = {};
+    const QByteArray url = request.url.toEncoded();
+    const QByteArray range = request.rangeFrom ? QByteArray::number(*request.rangeFrom) + '-' : QByteArray();
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, maximumRedirects);
+    curl_easy_setopt(curl, CURLOPT_PROXY, ""); // no proxy from the environment
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // safe on any thread
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, receiveBufferBytes);
+    // curl's own decoding cannot tell a cut compressed stream from a whole one.
+    curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    const std::unique_ptr<curl_slist, CurlListDeleter> headers(
+        curl_slist_append(nullptr, ("Accept-Encoding: " + request.acceptEncoding).constData()));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    if (request.rangeFrom)
+        curl_easy_setopt(curl, CURLOPT_RANGE, range.constData());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+
+    const CURLcode code = curl_easy_perform(curl);
+    return transfer.finish(code, errorText);
+}
+
+} // namespace tideglass

@@ -1,0 +1,234 @@
+#include "video_download.h"
+
+#include "core/awaiters.h"
+#include "core/failure.h"
+#include "core/paths.h"
+#include "downloads_store.h"
+#include "http_transfer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace tideglass {
+namespace {
+
+constexpr qint64 progressIntervalMs = 250;
+
+// A range request answered with something else than the asked-for rest.
+struct RangeNotHonoured {};
+
+// "bytes 1000-4999/5000" for a request from 1000: the rest of the file, to
+// its end, and the file's whole size. Yields that size, or nothing when the
+// range is some other one.
+std::optional<qint64> sizeOfMatchingRange(const QByteArray& contentRange, qint64 from)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^bytes (\d+)-(\d+)/(\d+)$)"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(contentRange));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const qint64 first = match.captured(1).toLongLong();
+    const qint64 last = match.captured(2).toLongLong();
+    const qint64 size = match.captured(3).toLongLong();
+    if (first != from || last + 1 != size)
+        return std::nullopt;
+    return size;
+}
+
+// One download's work on its transfer thread, as the reader of the response.
+class VideoTransfer : public ResponseReader {
+public:
+    VideoTransfer(QUrl link, QString fileName, QString partialPath, std::shared_ptr<DownloadControl> control)
+        : link_(std::move(link)),
+          fileName_(std::move(fileName)),
+          partialPath_(std::move(partialPath)),
+          control_(std::move(control))
+    {
+    }
+
+    // Yields the saved file's path.
+    QString run()
+    {
+        try {
+            return transferWithResume();
+        } catch (...) {
+            file_.close();
+            if (control_->isCancelled() || diskFailed_)
+                discardPartial();
+            if (control_->isCancelled())
+                throw DownloadCancelled();
+            throw;
+        }
+    }
+
+    // The partial file a failure left for a retry; empty when there is none.
+    QString keptPartial() const { return partialPath_; }
+
+    bool acceptHead(const ResponseHead& head) override
+    {
+        if (rangeFrom_ && head.status == 206)
+            openToResume(head);
+        else if (head.status == 200)
+            openToStartOver(head);
+        else if (rangeFrom_ && head.status == 416)
+            throw RangeNotHonoured();
+        else
+            return false;
+        postProgress();
+        return true;
+    }
+
+    void readBody(const char* data, qsizetype size) override
+    {
+        throwIfCancelled();
+        try {
+            writeAll(file_, data, size);
+        } catch (...) {
+            diskFailed_ = true;
+            throw;
+        }
+        progress_.receivedBytes += size;
+        postProgressWhenDue();
+    }
+
+    // Bytes that came in the last piece before a pause are shown too.
+    void whileWaiting() override
+    {
+        throwIfCancelled();
+        if (accepted_)
+            postProgressWhenDue();
+    }
+
+private:
+    QString transferWithResume()
+    {
+        const qint64 kept = partialPath_.isEmpty() ? 0 : QFileInfo(partialPath_).size();
+        if (kept > 0) {
+            try {
+                return transfer(kept);
+            } catch (const RangeNotHonoured&) {
+                file_.close();
+                discardPartial();
+            }
+        }
+        return transfer(std::nullopt);
+    }
+
+    QString transfer(std::optional<qint64> rangeFrom)
+    {
+        rangeFrom_ = rangeFrom;
+        accepted_ = false;
+        runHttpGet(HttpRequest{link_, QByteArrayLiteral("identity"), rangeFrom}, *this);
+        if (!accepted_)
+            throw AppException(QStringLiteral("Failed to download file"));
+        try {
+            syncAndClose(file_);
+        } catch (...) {
+            diskFailed_ = true;
+            throw;
+        }
+        replaceFile(partialPath_, targetPath_);
+        partialPath_.clear();
+        postProgress();
+        return targetPath_;
+    }
+
+    void openToResume(const ResponseHead& head)
+    {
+        const std::optional<qint64> size = sizeOfMatchingRange(head.contentRange, *rangeFrom_);
+        if (!size)
+            throw RangeNotHonoured();
+        targetPath_ = joinPath(ensureDownloadsFolder(), fileName_);
+        open(QIODevice::Append);
+        progress_ = {*rangeFrom_, *size};
+    }
+
+    void openToStartOver(const ResponseHead& head)
+    {
+        const QString folder = ensureDownloadsFolder();
+        targetPath_ = joinPath(folder, fileName_);
+        if (partialPath_.isEmpty() || !QFileInfo::exists(partialPath_))
+            partialPath_ = createPartialFile(folder, fileName_);
+        open(QIODevice::Truncate);
+        // A decoded body's length is known only at its end.
+        progress_ = {0, head.contentEncoding.isEmpty() ? head.contentLength : -1};
+    }
+
+    void open(QIODevice::OpenMode mode)
+    {
+        file_.setFileName(partialPath_);
+        // Unbuffered: the body arrives in large pieces already, and writeAll
+        // goes to the file's handle itself.
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered | mode)) {
+            diskFailed_ = true;
+            throw PlatformError(file_.errorString());
+        }
+        accepted_ = true;
+    }
+
+    void discardPartial()
+    {
+        if (!partialPath_.isEmpty())
+            QFile::remove(partialPath_);
+        partialPath_.clear();
+    }
+
+    void throwIfCancelled() const
+    {
+        if (control_->isCancelled())
+            throw DownloadCancelled();
+    }
+
+    void postProgressWhenDue()
+    {
+        if (progress_.receivedBytes != posted_.receivedBytes && sincePost_.hasExpired(progressIntervalMs))
+            postProgress();
+    }
+
+    // Hands the progress to the GUI thread, where the control's owner reads it.
+    void postProgress()
+    {
+        sincePost_.start();
+        posted_ = progress_;
+        auto notify = [control = control_, progress = progress_] {
+            if (control->onProgress)
+                control->onProgress(progress);
+        };
+        QMetaObject::invokeMethod(QCoreApplication::instance(), notify, Qt::QueuedConnection);
+    }
+
+    const QUrl link_;
+    const QString fileName_;
+    QString partialPath_;
+    const std::shared_ptr<DownloadControl> control_;
+    QString targetPath_;
+    std::optional<qint64> rangeFrom_;
+    bool accepted_ = false;
+    bool diskFailed_ = false;
+    QFile file_;
+    DownloadProgress progress_;
+    DownloadProgress posted_;
+    QElapsedTimer sincePost_;
+};
+
+} // namespace
+
+Task<QString> downloadVideo(QUrl link, QString fileName, std::shared_ptr<DownloadControl> control)
+{
+    auto transfer = std::make_shared<VideoTransfer>(std::move(link), std::move(fileName), control->partialPath, control);
+    auto run = [transfer] { return transfer->run(); };
+    try {
+        const QString path = co_await OnThreadOfItsOwn(run);
+        control->partialPath.clear();
+        co_return path;
+    } catch (...) {
+        control->partialPath = transfer->keptPartial();
+        throw;
+    }
+}
+
+} // namespace tideglass
