@@ -86,7 +86,7 @@ QVariant DownloadList::data(const QModelIndex& index, int role) const
 
 bool DownloadList::active() const
 {
-    return std::any_of(rows_.begin(), rows_.end(), [](const Row& row) { return row.status == Running || row.status == Stalled; });
+    return std::any_of(rows_.begin(), rows_.end(), [](const Row& row) { return row.running(); });
 }
 
 double DownloadList::progress() const
@@ -138,25 +138,24 @@ DownloadAttempt DownloadList::add(const Wallpaper& wallpaper, bool is4k)
 
 void DownloadList::markSaved(quint64 id, const QString& filePath)
 {
-    const int row = rowOf(id);
-    if (row < 0)
-        return;
-    rows_[size_t(row)].filePath = filePath;
-    finish(id, Saved);
+    if (Row* row = find(id)) {
+        row->filePath = filePath;
+        finish(*row, Saved);
+    }
 }
 
 void DownloadList::markFailed(quint64 id, const QString& failureText)
 {
-    const int row = rowOf(id);
-    if (row < 0)
-        return;
-    rows_[size_t(row)].failureText = failureText;
-    finish(id, Failed);
+    if (Row* row = find(id)) {
+        row->failureText = failureText;
+        finish(*row, Failed);
+    }
 }
 
 void DownloadList::markCancelled(quint64 id)
 {
-    finish(id, Cancelled);
+    if (Row* row = find(id))
+        finish(*row, Cancelled);
 }
 
 void DownloadList::cancel(int row)
@@ -194,20 +193,19 @@ QPointer<DownloadList> DownloadList::of(const QObject* object)
 
 void DownloadList::onProgress(quint64 id, DownloadProgress progress)
 {
-    const int index = rowOf(id);
-    if (index < 0 || !isRunning(index))
+    Row* row = find(id);
+    if (!row || !row->running())
         return;
-    Row& row = rows_[size_t(index)];
     const qint64 now = clock_.elapsed();
-    if (progress.receivedBytes != row.receivedBytes) {
-        row.lastArrivalMs = now;
-        row.status = Running;
+    if (progress.receivedBytes != row->receivedBytes) {
+        row->lastArrivalMs = now;
+        row->status = Running;
     }
-    row.receivedBytes = progress.receivedBytes;
-    row.totalBytes = progress.totalBytes;
-    row.rate.add(now, progress.receivedBytes);
-    row.bytesPerSecond = row.rate.bytesPerSecond(now);
-    rowChanged(index);
+    row->receivedBytes = progress.receivedBytes;
+    row->totalBytes = progress.totalBytes;
+    row->rate.add(now, progress.receivedBytes);
+    row->bytesPerSecond = row->rate.bytesPerSecond(now);
+    rowChanged(indexOf(*row));
     emit activityChanged();
 }
 
@@ -219,7 +217,7 @@ void DownloadList::onTick()
             continue;
         Row& row = rows_[size_t(i)];
         const Status status = now - row.lastArrivalMs >= stallAfterMs_ ? Stalled : Running;
-        const double speed = row.rate.bytesPerSecond(now);
+        const double speed = status == Stalled ? 0 : row.rate.bytesPerSecond(now);
         if (status != row.status || speed != row.bytesPerSecond) {
             row.status = status;
             row.bytesPerSecond = speed;
@@ -244,27 +242,29 @@ void DownloadList::startAttempt(Row& row)
     row.lastArrivalMs = clock_.elapsed();
 }
 
-void DownloadList::finish(quint64 id, Status status)
+void DownloadList::finish(Row& row, Status status)
 {
-    const int row = rowOf(id);
-    if (row < 0)
-        return;
-    rows_[size_t(row)].status = status;
-    rows_[size_t(row)].bytesPerSecond = 0;
-    rowChanged(row);
+    row.status = status;
+    row.bytesPerSecond = 0;
+    rowChanged(indexOf(row));
     updateTicking();
     emit activityChanged();
 }
 
-int DownloadList::rowOf(quint64 id) const
+DownloadList::Row* DownloadList::find(quint64 id)
 {
     const auto found = std::find_if(rows_.begin(), rows_.end(), [id](const Row& row) { return row.attempt.id == id; });
-    return found == rows_.end() ? -1 : int(found - rows_.begin());
+    return found == rows_.end() ? nullptr : &*found;
+}
+
+int DownloadList::indexOf(const Row& row) const
+{
+    return int(&row - rows_.data());
 }
 
 bool DownloadList::isRunning(int row) const
 {
-    return row >= 0 && row < count() && (rows_[size_t(row)].status == Running || rows_[size_t(row)].status == Stalled);
+    return row >= 0 && row < count() && rows_[size_t(row)].running();
 }
 
 double DownloadList::secondsLeft(const Row& row) const

@@ -110,13 +110,16 @@ private:
         double bytesPerSecond = 0;
         QString failureText;
         QString filePath;
+
+        bool running() const { return status == Running || status == Stalled; }
     };
 
     void onProgress(quint64 id, DownloadProgress progress);
     void onTick();
     void startAttempt(Row& row);
-    void finish(quint64 id, Status status);
-    int rowOf(quint64 id) const;
+    void finish(Row& row, Status status);
+    Row* find(quint64 id);
+    int indexOf(const Row& row) const;
     bool isRunning(int row) const;
     double secondsLeft(const Row& row) const;
     QString statusText(const Row& row) const;

@@ -5,6 +5,7 @@
 #include "download_list.h"
 #include "download_texts.h"
 #include "fixture_server.h"
+#include "hostile_server.h"
 #include "message_host.h"
 #include "opened_urls.h"
 #include "site/records.h"
@@ -13,6 +14,7 @@
 #include "transfer_rate.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlComponent>
@@ -21,6 +23,8 @@
 #include <QTest>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <atomic>
 
 Q_IMPORT_QML_PLUGIN(TideglassPlugin)
 
@@ -82,6 +86,42 @@ public:
 private:
     MessageHost* host_;
 };
+
+// A site whose video file is answered byte by byte by the test: the detail
+// page, and the file's request handed to answerFile.
+class RawSite {
+public:
+    RawSite()
+    {
+        overrideSiteBaseUrl(server_.origin());
+        server_.serve("/clip/", "<a href='/dl/hd/clip.mp4'>HD</a><a href='/dl/4k/clip.mp4'>4K</a>");
+    }
+    Wallpaper wallpaper() const { return Wallpaper("Clip", server_.origin() + "/clip/", server_.origin() + "/p.jpg", {}); }
+    void answerFile(test::RawHandler handler) { server_.handle("/dl/hd/clip.mp4", std::move(handler)); }
+    std::vector<test::RawRequest> requests() const { return server_.requests(); }
+
+private:
+    test::HostileServer server_;
+};
+
+std::string clipOf(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = char(i * 13 + 5);
+    return bytes;
+}
+
+std::string videoHead(size_t length)
+{
+    return test::responseHead(200, {{"Content-Type", "video/mp4"}, {"Content-Length", std::to_string(length)}});
+}
+
+// Every file in the folder, hidden ones (a kept partial file) included.
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
 
 } // namespace
 
@@ -249,6 +289,130 @@ private slots:
                                                 "Downloading 4K wallpaper...",
                                                 "Saved to " + at(0, DownloadList::FilePathRole).toString()}));
         QCOMPARE(messages_->failures, (QList<bool>{false, true, false, false}));
+    }
+
+    // While bytes arrive the row has the size, the bytes so far, a speed and
+    // the time left; the end has all of it.
+    void progressSpeedAndTimeLeftWhileBytesArrive()
+    {
+        test::TemporaryHome home;
+        const std::string clip = clipOf(400'000);
+        RawSite site; // after what its handler uses, so it goes first
+        site.answerFile([&clip](const test::RawRequest&, test::RawConnection& connection) {
+            connection.send(videoHead(clip.size())) && connection.sendSlowly(clip, 200'000);
+        });
+        QSignalSpy activity(list_, &DownloadList::activityChanged);
+        download(site.wallpaper(), false);
+        QTRY_VERIFY(statusAt(0) == DownloadList::Running && at(0, DownloadList::BytesPerSecondRole).toDouble() > 0);
+        const qint64 received = at(0, DownloadList::ReceivedBytesRole).toLongLong();
+        QVERIFY(received > 0 && received < qint64(clip.size()));
+        QCOMPARE(at(0, DownloadList::TotalBytesRole).toLongLong(), qint64(clip.size()));
+        QCOMPARE(at(0, DownloadList::ProgressRole).toDouble(), double(received) / double(clip.size()));
+        QVERIFY(at(0, DownloadList::BytesTextRole).toString().endsWith(" of 400.0 kB"));
+        QVERIFY(at(0, DownloadList::SpeedTextRole).toString().endsWith("/s"));
+        QVERIFY(at(0, DownloadList::SecondsLeftRole).toDouble() > 0);
+        QVERIFY(at(0, DownloadList::TimeLeftTextRole).toString().endsWith(" s left"));
+        QCOMPARE(list_->progress(), double(received) / double(clip.size()));
+        QVERIFY(activity.size() > 1);
+
+        QTRY_COMPARE(statusAt(0), DownloadList::Saved);
+        QCOMPARE(at(0, DownloadList::ReceivedBytesRole).toLongLong(), qint64(clip.size()));
+        QCOMPARE(at(0, DownloadList::BytesTextRole).toString(), QString("400.0 kB of 400.0 kB"));
+        QCOMPARE(at(0, DownloadList::TimeLeftTextRole).toString(), QString());
+        QCOMPARE(list_->progress(), -1.0);
+        QCOMPARE(contentsOf(at(0, DownloadList::FilePathRole).toString()).toStdString(), clip);
+    }
+
+    // Half the file, then nothing: "Stalled" with the half shown. Cancel ends
+    // it quietly and keeps nothing; a retry starts over and saves the file.
+    void stalledMidwayThenCancelledThenRetried()
+    {
+        test::TemporaryHome home;
+        const std::string clip = clipOf(300'000);
+        std::atomic<int> attempts = 0;
+        RawSite site;
+        site.answerFile([&](const test::RawRequest&, test::RawConnection& connection) {
+            if (attempts++ == 0) {
+                connection.send(videoHead(clip.size())) && connection.send(std::string_view(clip).substr(0, 150'000));
+                connection.stall();
+            } else {
+                connection.send(videoHead(clip.size())) && connection.send(clip);
+            }
+        });
+        list_->setStallAfterMs(300);
+        download(site.wallpaper(), false);
+        QTRY_VERIFY(statusAt(0) == DownloadList::Stalled &&
+                    at(0, DownloadList::ReceivedBytesRole).toLongLong() == qint64(150'000));
+        QCOMPARE(at(0, DownloadList::StatusTextRole).toString(), QString("Stalled"));
+        QCOMPARE(at(0, DownloadList::SpeedTextRole).toString(), QString());
+        QCOMPARE(at(0, DownloadList::TimeLeftTextRole).toString(), QString());
+        QVERIFY(list_->active());
+
+        list_->cancel(0);
+        QTRY_COMPARE(statusAt(0), DownloadList::Cancelled);
+        QCOMPARE(at(0, DownloadList::StatusTextRole).toString(), QString("Cancelled"));
+        QVERIFY(!list_->active());
+        QCOMPARE(messages_->texts, QStringList{"Downloading HD wallpaper..."});
+        QCOMPARE(filesIn(home.downloadsFolder()), QStringList{});
+
+        list_->retry(0);
+        QCOMPARE(statusAt(0), DownloadList::Running);
+        QCOMPARE(at(0, DownloadList::ReceivedBytesRole).toLongLong(), qint64(0));
+        QTRY_COMPARE(statusAt(0), DownloadList::Saved);
+        const QString saved = at(0, DownloadList::FilePathRole).toString();
+        QCOMPARE(contentsOf(saved).toStdString(), clip);
+        QCOMPARE(filesIn(home.downloadsFolder()), QStringList{QFileInfo(saved).fileName()});
+        QCOMPARE(messages_->texts, (QStringList{"Downloading HD wallpaper...", "Downloading HD wallpaper...", "Saved to " + saved}));
+        QCOMPARE(messages_->failures.count(true), 0);
+    }
+
+    // A transfer cut halfway fails and keeps its part; the retry asks for
+    // the rest, and the row goes on from there when the server resumes.
+    void retryAfterACutTransfer_data()
+    {
+        QTest::addColumn<bool>("honoursRanges");
+        QTest::newRow("server resumes") << true;
+        QTest::newRow("server starts over") << false;
+    }
+
+    void retryAfterACutTransfer()
+    {
+        QFETCH(bool, honoursRanges);
+        test::TemporaryHome home;
+        const std::string clip = clipOf(300'000);
+        constexpr size_t cut = 120'000;
+        std::atomic<int> attempts = 0;
+        RawSite site;
+        site.answerFile([&](const test::RawRequest& request, test::RawConnection& connection) {
+            if (attempts++ == 0) {
+                connection.send(videoHead(clip.size())) && connection.send(std::string_view(clip).substr(0, cut));
+            } else if (honoursRanges && request.rangeFrom()) {
+                const size_t from = size_t(*request.rangeFrom());
+                const std::string range = "bytes " + std::to_string(from) + "-" + std::to_string(clip.size() - 1) + "/" +
+                                          std::to_string(clip.size());
+                connection.send(test::responseHead(206, {{"Content-Type", "video/mp4"},
+                                                         {"Content-Length", std::to_string(clip.size() - from)},
+                                                         {"Content-Range", range}})) &&
+                    connection.send(std::string_view(clip).substr(from));
+            } else {
+                connection.send(videoHead(clip.size())) && connection.send(clip);
+            }
+        });
+        download(site.wallpaper(), false);
+        QTRY_COMPARE(statusAt(0), DownloadList::Failed);
+        QCOMPARE(messages_->failures, (QList<bool>{false, true}));
+        QCOMPARE(messages_->texts[1], "Download failed: " + at(0, DownloadList::StatusTextRole).toString());
+
+        QList<qint64> shown;
+        connect(list_, &DownloadList::dataChanged, this, [&] { shown << at(0, DownloadList::ReceivedBytesRole).toLongLong(); });
+        list_->retry(0);
+        QTRY_COMPARE(statusAt(0), DownloadList::Saved);
+        QCOMPARE(contentsOf(at(0, DownloadList::FilePathRole).toString()).toStdString(), clip);
+        QCOMPARE(site.requests().back().rangeFrom(), std::optional<long long>(cut));
+        shown.removeAll(0); // before the first report of the new attempt
+        if (honoursRanges)
+            QCOMPARE(*std::min_element(shown.begin(), shown.end()), qint64(cut));
+        QCOMPARE(shown.last(), qint64(clip.size()));
     }
 
     // Nothing arrives for longer than the threshold: the row says so, and the

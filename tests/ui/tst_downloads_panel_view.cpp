@@ -9,6 +9,7 @@
 #include "opened_urls.h"
 #include "preview_image_provider.h"
 #include "quick_items.h"
+#include "sample_site_process.h"
 #include "site/site_address.h"
 #include "temporary_home.h"
 
@@ -17,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -157,6 +159,50 @@ private slots:
         click(view_.get(), card);
         QTRY_VERIFY(!panel()->property("visible").toBool());
         QVERIFY(!shown("detailScreen"));
+    }
+
+    // A throttled download from the sample site: progress in the ring and in
+    // the row, Cancel with no failure message, Retry to the end.
+    void throttledDownloadFromTheSampleSite()
+    {
+        test::TemporaryHome home;
+        const test::SampleSiteProcess site(TIDEGLASS_SAMPLE_SITE_EXECUTABLE, TIDEGLASS_SAMPLE_CONTENT_DIR, 0, 40'000);
+        QVERIFY(!site.origin().isEmpty());
+        overrideSiteBaseUrl(site.origin());
+        open();
+        QList<bool> failures;
+        ui::MessageHost* messages = ui::MessageHost::of(view_->rootObject());
+        connect(messages, &ui::MessageHost::currentChanged, this, [&] {
+            if (messages->showing())
+                failures << messages->failure();
+        });
+        QTRY_VERIFY(shown("download4k"));
+        click(view_.get(), shown("download4k"));
+        click(view_.get(), shown("downloadsButton"));
+        QTRY_COMPARE(panelRows().size(), 1);
+        QTRY_VERIFY(panelRows()[0].text("downloadDetails").endsWith(" s left"));
+        const PanelRow row = panelRows()[0];
+        QVERIFY(row.text("downloadDetails").contains(QRegularExpression("^[0-9.]+ (bytes|kB|MB) of [0-9.]+ (kB|MB) · [0-9.]+ (bytes|kB|MB)/s · ")));
+        QCOMPARE(row.text("downloadStatus"), QString("Downloading"));
+        QVERIFY(shown("downloadsRing"));
+        const double progress = downloads()->progress();
+        QVERIFY(progress > 0 && progress < 1);
+        QCOMPARE(row.button("downloadProgress")->property("value").toDouble(), progress);
+        QVERIFY(!row.button("downloadProgress")->property("indeterminate").toBool());
+        screenshot("downloads-panel-running");
+
+        click(view_.get(), row.button("cancelDownload"));
+        QTRY_COMPARE(row.text("downloadStatus"), QString("Cancelled"));
+        QVERIFY(!row.button("cancelDownload"));
+        QVERIFY(!shown("downloadsRing"));
+        QVERIFY(!failures.contains(true));
+        screenshot("downloads-panel-cancelled");
+
+        click(view_.get(), row.button("retryDownload"));
+        QTRY_COMPARE(row.text("downloadStatus"), QString("Downloading"));
+        QTRY_COMPARE_WITH_TIMEOUT(row.text("downloadStatus"), QString("Saved"), 60000);
+        QVERIFY(row.button("playDownload"));
+        QVERIFY(!failures.contains(true));
     }
 
     void rowsShowEachDownloadAndItsActions()

@@ -17,7 +17,10 @@ Page {
 
     header: AppBar {
         title: "Orvik: 4k - wallpaper"
-        DownloadsButton { onClicked: downloadsPanel.open() }
+        DownloadsButton {
+            panelShown: downloadsPanel.visible
+            onClicked: downloadsPanel.open()
+        }
         IconButton {
             objectName: "aboutButton"
             iconName: "info_outline"

@@ -10,11 +10,14 @@ IconButton {
     objectName: "downloadsButton"
 
     readonly property bool active: DownloadList.active
+    // While the panel it opens is shown, its tooltip would cover the panel.
+    property bool panelShown: false
     readonly property real progress: DownloadList.progress
 
     iconName: "download"
     toolTipText: "Downloads"
     Accessible.name: toolTipText
+    ToolTip.visible: hovered && !panelShown
 
     contentItem: Item {
         AppIcon {
