@@ -1,5 +1,6 @@
 // Parse and extract a generated 1 MB listing page of 1,000 entries: the raw
-// gumbo parse beside the app's parse plus wallpapersFromPage.
+// gumbo parse beside the app's parse plus wallpapersFromPage. Then one link
+// with 100,000 different tag labels, whose de-duplication must stay linear.
 //
 //   bench_parse [REPETITIONS]     median times, MB/s and the extraction's share
 //   bench_parse --once PHASE      one run of a phase (raw, document, extract),
@@ -109,5 +110,14 @@ int main(int argc, char** argv)
     report("requireUtf8 (before the parse)", utf8);
     std::printf("extraction adds %.1f %% to the raw parse (target <= 50 %%)\n",
                 (extract.medianMs() / raw.medianMs() - 1) * 100);
+
+    QByteArray manyTags = "<a href='/w/'><img src='/w.jpg'>";
+    for (int tag = 0; tag < 100'000; ++tag)
+        manyTags += "<span>t" + QByteArray::number(tag) + "</span>";
+    manyTags += "</a>";
+    MedianTimer tags;
+    tags.time([&] { benchParseAndExtract(manyTags); });
+    std::printf("one link with 100,000 different tags (%lld bytes): %.0f ms (target < 2000 ms)\n",
+                (long long)manyTags.size(), tags.medianMs());
     return 0;
 }

@@ -140,6 +140,7 @@ class OnThreadOfItsOwn {
     using Stored = std::conditional_t<std::is_void_v<Result>, bool, Result>;
 
     struct Run {
+        explicit Run(Work w) : work(std::move(w)) {}
         Work work;
         std::optional<Stored> result;
         std::exception_ptr failure;

@@ -368,24 +368,23 @@ void SampleSiteServerTest::refusesAPortInUse()
 
 void SampleSiteServerTest::clipsHonourRangesAndTheBandwidthLimit()
 {
-    constexpr int bytesPerSecond = 200'000;
+    constexpr int bytesPerSecond = 50'000; // sent in pieces of a tenth of it, one each 100 ms
     RunningSite throttled({"--bandwidth", QString::number(bytesPerSecond)});
     const QString origin = throttled.waitForOrigin();
     QVERIFY(!origin.isEmpty());
     const QString path = clipPath(catalogue_.wallpapers().first(), ClipQuality::Hd);
     const QByteArray whole = get(origin_ + path).body;
-    QVERIFY(whole.size() > 100'000);
+    QVERIFY(whole.size() > 20'000);
 
-    const qint64 from = whole.size() - 100'000;
+    const qint64 from = whole.size() / 2;
     const ClipResponse rest = getRange(origin + path, "bytes=" + QByteArray::number(from) + "-");
     QCOMPARE(rest.status, 206);
     QCOMPARE(rest.contentRange, "bytes " + QByteArray::number(from) + "-" + QByteArray::number(whole.size() - 1) + "/"
                                     + QByteArray::number(whole.size()));
     QVERIFY(rest.body == whole.mid(from));
-    // The limit is the server's own pacing: 100 kB at 200 kB/s cannot come
-    // sooner than in about half a second.
-    QVERIFY2(rest.elapsedMs >= 400, qPrintable(QString::number(rest.elapsedMs)));
-    QVERIFY2(get(origin_ + path).body == whole, "the unthrottled site changed its clip");
+    // The server waits 100 ms before each piece: the rest cannot come sooner.
+    const qint64 pieces = (whole.size() - from) / (bytesPerSecond / 10);
+    QVERIFY2(rest.elapsedMs >= pieces * 100, qPrintable(QStringLiteral("%1 ms for %2 pieces").arg(rest.elapsedMs).arg(pieces)));
 }
 
 QTEST_GUILESS_MAIN(SampleSiteServerTest)

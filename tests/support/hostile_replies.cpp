@@ -58,6 +58,7 @@ std::string halfOf(const std::string& bytes)
 
 const QString decodingFailure = QStringLiteral(R"(Broken (gzip|deflate) encoding in the response body \(.+\))");
 const QString cutStream = QStringLiteral(R"(Broken (gzip|deflate) encoding in the response body \(cut short\))");
+const QString badChunk = QRegularExpression::escape("Illegal or missing hexadecimal sequence in chunked-encoding");
 const QString closedEarly = QStringLiteral(R"(transfer closed with \d+ bytes remaining to read)");
 
 } // namespace
@@ -91,12 +92,12 @@ std::vector<HostileReply> hostileFileReplies()
         {"gzip of 64 MiB of zeros", encodedReply("gzip", compressed(zeros, true)), {}, zeros},
         {"short body", shortBodyReply(), closedEarly, {}},
         {"longer body than sent, unencoded", announcedButShort("1000001", 1'000'000), closedEarly, {}},
-        {"chunk size zz", chunkedReply("10\r\n0123456789abcdef\r\nzz\r\nxx\r\n0\r\n\r\n"), ".+", {}},
-        {"chunk size -1", chunkedReply("10\r\n0123456789abcdef\r\n-1\r\nxx\r\n0\r\n\r\n"), ".+", {}},
-        {"chunk size empty", chunkedReply("10\r\n0123456789abcdef\r\n\r\nxx\r\n0\r\n\r\n"), ".+", {}},
-        {"chunks cut before the last", chunkedReply("10\r\n0123456789abcdef\r\n"), ".+", {}},
+        {"chunk size zz", chunkedReply("10\r\n0123456789abcdef\r\nzz\r\nxx\r\n0\r\n\r\n"), badChunk, {}},
+        {"chunk size -1", chunkedReply("10\r\n0123456789abcdef\r\n-1\r\nxx\r\n0\r\n\r\n"), badChunk, {}},
+        {"chunk size empty", chunkedReply("10\r\n0123456789abcdef\r\n\r\nxx\r\n0\r\n\r\n"), badChunk, {}},
+        {"chunks cut before the last", chunkedReply("10\r\n0123456789abcdef\r\n"), QRegularExpression::escape("transfer closed with outstanding read data remaining"), {}},
         {"length of 1e11", announcedButShort("100000000000", 1000), closedEarly, {}},
-        {"length of 2^63-1", announcedButShort("9223372036854775807", 1000), ".+", {}},
+        {"length of 2^63-1", announcedButShort("9223372036854775807", 1000), closedEarly, {}},
         {"status 407", rawReply(407, {{"Proxy-Authenticate", "Basic"}, {"Content-Length", "2"}}, "no"),
          QRegularExpression::escape("Exception: Failed to download file"), {}},
         {"gzip whole", encodedReply("gzip", gzip), {}, hostileClip()},
@@ -113,7 +114,7 @@ std::vector<HostileReply> hostilePageReplies()
         {"gzip cut short", encodedReply("gzip", halfOf(compressed(page + patterned(2000, 'p'), true))), cutStream, {}},
         {"deflate with a bad stream", encodedReply("deflate", patterned(500, 'd')), decodingFailure, {}},
         {"length of 1e11", rawReply(200, {{"Content-Length", "100000000000"}}, page), tooLarge, {}},
-        {"length of 2^63-1", rawReply(200, {{"Content-Length", "9223372036854775807"}}, page), ".+", {}},
+        {"length of 2^63-1", rawReply(200, {{"Content-Length", "9223372036854775807"}}, page), tooLarge, {}},
         {"status 407", rawReply(407, {{"Content-Length", "2"}}, "no"),
          QRegularExpression::escape("Exception: Failed to load wallpapers"), {}},
         {"50 MB announced", rawReply(200, {{"Content-Length", std::to_string(fiftyMegabytes.size())}}, fiftyMegabytes),
