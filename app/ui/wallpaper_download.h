@@ -14,13 +14,20 @@ class Wallpaper;
 
 namespace tideglass::ui {
 
+class DownloadList;
 class MessageHost;
+struct DownloadAttempt;
 
 // Downloads the wallpaper in the quality and reports in the window's message
 // bar: the downloading message, then the saved path or the failure on red.
-// The message host is taken before anything else, so the report still comes
-// when the card or screen that started the download is gone.
-void startWallpaperDownload(QPointer<MessageHost> messages, const Wallpaper& wallpaper, bool is4k);
+// The download gets its row in the window's download list, which shows its
+// progress and how it ended; a cancelled one ends there quietly, with no
+// failure message. Both window objects are taken before anything else, so
+// the report still comes when the card or screen that started it is gone.
+void startWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList> downloads, const Wallpaper& wallpaper,
+                            bool is4k);
+// One attempt of that action for a row the list already has (a retry).
+void runWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList> downloads, const DownloadAttempt& attempt);
 
 // The detail screen's state: it carries the screen's download action.
 class WallpaperDetailScreenState : public QObject {

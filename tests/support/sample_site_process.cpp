@@ -4,11 +4,14 @@
 
 namespace tideglass::test {
 
-SampleSiteProcess::SampleSiteProcess(const QString& executable, const QString& contentFolder, int wallpapers)
+SampleSiteProcess::SampleSiteProcess(const QString& executable, const QString& contentFolder, int wallpapers,
+                                     qint64 clipBytesPerSecond)
 {
     QStringList arguments{"--port", "0", "--content", contentFolder};
     if (wallpapers > 0)
         arguments << "--wallpapers" << QString::number(wallpapers);
+    if (clipBytesPerSecond > 0)
+        arguments << "--bandwidth" << QString::number(clipBytesPerSecond);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(executable, arguments);
     // The server prints its origin on one line once it listens.

@@ -11,7 +11,9 @@ class SampleSiteProcess {
 public:
     // Starts the server with already generated content; QFAIL-style checks are
     // left to the caller through origin() being empty on failure.
-    SampleSiteProcess(const QString& executable, const QString& contentFolder, int wallpapers = 0);
+    // A clip bandwidth above 0 sends each clip at that many bytes per second.
+    SampleSiteProcess(const QString& executable, const QString& contentFolder, int wallpapers = 0,
+                      qint64 clipBytesPerSecond = 0);
     ~SampleSiteProcess();
 
     QString origin() const { return origin_; }

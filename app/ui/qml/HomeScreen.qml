@@ -17,6 +17,10 @@ Page {
 
     header: AppBar {
         title: "Orvik: 4k - wallpaper"
+        DownloadsButton {
+            panelShown: downloadsPanel.visible
+            onClicked: downloadsPanel.open()
+        }
         IconButton {
             objectName: "aboutButton"
             iconName: "info_outline"
@@ -24,6 +28,10 @@ Page {
             onClicked: homeScreen.StackView.view.push(Qt.resolvedUrl("AboutScreen.qml"))
         }
         Item { width: 6; height: 1 }
+    }
+    DownloadsPanel {
+        id: downloadsPanel
+        pages: homeScreen.StackView.view
     }
 
     RowLayout {

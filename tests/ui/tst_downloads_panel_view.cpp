@@ -1,0 +1,267 @@
+// The app bar's downloads button and the downloads panel in a real window
+// under X: the ring while downloads run, the panel's rows with their texts
+// and buttons, and how the panel opens and closes.
+
+#include "download_list.h"
+#include "engine/plugin_registration.h"
+#include "fixture_server.h"
+#include "message_host.h"
+#include "opened_urls.h"
+#include "preview_image_provider.h"
+#include "quick_items.h"
+#include "sample_site_process.h"
+#include "site/site_address.h"
+#include "temporary_home.h"
+
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QRegularExpression>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(TideglassPlugin)
+
+using namespace tideglass;
+using test::click;
+using test::itemsBelow;
+
+namespace {
+
+// A listing of two wallpapers: one whose video comes after a while, and one
+// whose detail page has no link.
+void serveCatalogue(test::FixtureServer& server, int videoDelayMs)
+{
+    server.serveHtml("/", "<p>no tags</p>");
+    server.serveHtml("/1/", "<a href='/sea/'><img src='/p.jpg'>Sea &lt;b&gt;waves&lt;/b&gt;</a>"
+                            "<a href='/broken/'><img src='/p.jpg'>Broken</a>");
+    server.serveHtml("/sea/", "<a href='/dl/hd/sea.mp4'>HD</a><a href='/dl/4k/sea.mp4'>4K</a>");
+    server.serveHtml("/broken/", "<p>no links</p>");
+    test::CannedResponse video;
+    video.body = std::string(200'000, 'v');
+    video.contentType = "video/mp4";
+    video.delayMs = videoDelayMs;
+    server.serve("/dl/4k/sea.mp4", video);
+}
+
+// The shown items of one row of the panel, found by their names.
+struct PanelRow {
+    QQuickItem* row;
+    QString text(const char* name) const { return test::shownText(row, name); }
+    QQuickItem* button(const char* name) const { return test::findItem(row, name, true); }
+};
+
+} // namespace
+
+class DownloadsPanelViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QQuickView> view_;
+
+    // Popups live in the window's overlay, beside the root item.
+    QQuickItem* scene() const { return view_->contentItem(); }
+    QQuickItem* shown(const QString& name) const { return test::findItem(scene(), name, true); }
+    QObject* panel() const { return view_->rootObject()->findChild<QObject*>("downloadsPanel"); }
+    ui::DownloadList* downloads() const { return ui::DownloadList::of(view_->rootObject()); }
+
+    void open()
+    {
+        view_ = std::make_unique<QQuickView>();
+        view_->engine()->addImportPath("qrc:/qt/qml");
+        ui::installPreviewImages(*view_->engine());
+        view_->setResizeMode(QQuickView::SizeRootObjectToView);
+        view_->resize(1280, 720);
+        view_->setSource(QUrl("qrc:/qt/qml/Tideglass/qml/Main.qml"));
+        QCOMPARE(view_->status(), QQuickView::Ready);
+        view_->show();
+        view_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view_.get()));
+    }
+
+    void screenshot(const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("TIDEGLASS_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            view_->grabWindow().save(folder + "/" + name + ".png");
+    }
+
+    // The panel's rows, top to bottom.
+    QList<PanelRow> panelRows() const
+    {
+        QList<PanelRow> rows;
+        QQuickItem* list = shown("downloadsPanelList");
+        if (!list)
+            return rows;
+        for (QQuickItem* item : itemsBelow(list))
+            if (item->objectName() == "downloadRow" && item->isVisible())
+                rows << PanelRow{item};
+        std::sort(rows.begin(), rows.end(), [](const PanelRow& a, const PanelRow& b) { return a.row->y() < b.row->y(); });
+        return rows;
+    }
+
+    // A shown button of the card with that title.
+    QQuickItem* buttonOfCard(const QString& title, const QString& name) const
+    {
+        for (QQuickItem* item : itemsBelow(view_->rootObject())) {
+            if (item->objectName() != "cardTitle" || item->property("text").toString() != title)
+                continue;
+            for (QQuickItem* card = item; card; card = card->parentItem())
+                if (QQuickItem* button = test::findItem(card, name, true))
+                    return button;
+        }
+        return nullptr;
+    }
+
+    QVariant attached(QQuickItem* item, const QString& expression)
+    {
+        return QQmlExpression(view_->engine()->contextForObject(item), item, expression).evaluate();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle("Material");
+        tideglassVideoOutputPluginRegister(nullptr); // as the host does, for the player screen
+    }
+
+    void cleanup() { view_.reset(); }
+
+    void buttonOpensAndClosesThePanel()
+    {
+        test::TemporaryHome home;
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        serveCatalogue(server, 0);
+        open();
+        QQuickItem* button = shown("downloadsButton");
+        QVERIFY(button);
+        QCOMPARE(attached(button, "ToolTip.text").toString(), QString("Downloads"));
+        QCOMPARE(attached(button, "Accessible.name").toString(), QString("Downloads"));
+        QVERIFY(!shown("downloadsRing"));
+        QTRY_VERIFY(shown("cardTitle"));
+
+        // Opened by the button, closed by Escape, by a click outside, and
+        // left open by a click inside.
+        click(view_.get(), button);
+        QTRY_VERIFY(panel()->property("opened").toBool());
+        QCOMPARE(shown("downloadsPanelEmpty")->property("text").toString(), QString("No downloads yet."));
+        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!panel()->property("visible").toBool());
+        click(view_.get(), button);
+        QTRY_VERIFY(panel()->property("opened").toBool());
+        click(view_.get(), shown("downloadsPanelEmpty"));
+        QVERIFY(panel()->property("opened").toBool()); // a close would have begun with the click
+        // A click on a card outside closes the panel and opens nothing.
+        QQuickItem* card = shown("cardTitle");
+        QVERIFY(card);
+        click(view_.get(), card);
+        QTRY_VERIFY(!panel()->property("visible").toBool());
+        QVERIFY(!shown("detailScreen"));
+    }
+
+    // A throttled download from the sample site: progress in the ring and in
+    // the row, Cancel with no failure message, Retry to the end.
+    void throttledDownloadFromTheSampleSite()
+    {
+        test::TemporaryHome home;
+        const test::SampleSiteProcess site(TIDEGLASS_SAMPLE_SITE_EXECUTABLE, TIDEGLASS_SAMPLE_CONTENT_DIR, 0, 40'000);
+        QVERIFY(!site.origin().isEmpty());
+        overrideSiteBaseUrl(site.origin());
+        open();
+        QList<bool> failures;
+        ui::MessageHost* messages = ui::MessageHost::of(view_->rootObject());
+        connect(messages, &ui::MessageHost::currentChanged, this, [&] {
+            if (messages->showing())
+                failures << messages->failure();
+        });
+        QTRY_VERIFY(shown("download4k"));
+        click(view_.get(), shown("download4k"));
+        click(view_.get(), shown("downloadsButton"));
+        QTRY_COMPARE(panelRows().size(), 1);
+        QTRY_VERIFY(panelRows()[0].text("downloadDetails").endsWith(" s left"));
+        const PanelRow row = panelRows()[0];
+        QVERIFY(row.text("downloadDetails").contains(QRegularExpression("^[0-9.]+ (bytes|kB|MB) of [0-9.]+ (kB|MB) · [0-9.]+ (bytes|kB|MB)/s · ")));
+        QCOMPARE(row.text("downloadStatus"), QString("Downloading"));
+        QVERIFY(shown("downloadsRing"));
+        const double progress = downloads()->progress();
+        QVERIFY(progress > 0 && progress < 1);
+        QCOMPARE(row.button("downloadProgress")->property("value").toDouble(), progress);
+        QVERIFY(!row.button("downloadProgress")->property("indeterminate").toBool());
+        screenshot("downloads-panel-running");
+
+        click(view_.get(), row.button("cancelDownload"));
+        QTRY_COMPARE(row.text("downloadStatus"), QString("Cancelled"));
+        QVERIFY(!row.button("cancelDownload"));
+        QVERIFY(!shown("downloadsRing"));
+        QVERIFY(!failures.contains(true));
+        screenshot("downloads-panel-cancelled");
+
+        click(view_.get(), row.button("retryDownload"));
+        QTRY_COMPARE(row.text("downloadStatus"), QString("Downloading"));
+        QTRY_COMPARE_WITH_TIMEOUT(row.text("downloadStatus"), QString("Saved"), 60000);
+        QVERIFY(row.button("playDownload"));
+        QVERIFY(!failures.contains(true));
+    }
+
+    void rowsShowEachDownloadAndItsActions()
+    {
+        test::TemporaryHome home;
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        serveCatalogue(server, 2500);
+        open();
+        QTRY_VERIFY(buttonOfCard("Broken", "downloadHd") && buttonOfCard("Sea <b>waves</b>", "download4k"));
+        click(view_.get(), buttonOfCard("Broken", "downloadHd")); // fails at once
+        QTRY_COMPARE(downloads()->data(downloads()->index(0), ui::DownloadList::StatusRole).toInt(),
+                     int(ui::DownloadList::Failed));
+        QVERIFY(!shown("downloadsRing"));
+        click(view_.get(), buttonOfCard("Sea <b>waves</b>", "download4k")); // waits for its video
+        QTRY_VERIFY(shown("downloadsRing"));
+
+        click(view_.get(), shown("downloadsButton"));
+        QTRY_COMPARE(panelRows().size(), 2);
+        const PanelRow running = panelRows()[0];
+        QCOMPARE(running.text("downloadTitle"), QString("Sea <b>waves</b>"));
+        QCOMPARE(test::findItem(running.row, "downloadTitle")->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(running.text("downloadQuality"), QString("4K"));
+        QCOMPARE(running.text("downloadStatus"), QString("Downloading"));
+        QVERIFY(running.button("downloadProgress"));
+        QVERIFY(running.button("cancelDownload"));
+        QVERIFY(!running.button("retryDownload"));
+        QVERIFY(!running.button("playDownload"));
+        const PanelRow failed = panelRows()[1];
+        QCOMPARE(failed.text("downloadTitle"), QString("Broken"));
+        QCOMPARE(failed.text("downloadQuality"), QString("HD"));
+        QCOMPARE(failed.text("downloadStatus"), QString("Exception: No download link found"));
+        QVERIFY(failed.button("retryDownload"));
+        QVERIFY(!failed.button("cancelDownload"));
+        QVERIFY(!failed.button("downloadProgress"));
+        screenshot("downloads-panel-waiting");
+
+        // Saved: its path, "Show in folder" and "Play"; the ring is gone.
+        QTRY_COMPARE(panelRows()[0].text("downloadStatus"), QString("Saved"));
+        const PanelRow saved = panelRows()[0];
+        const QString path = downloads()->data(downloads()->index(0), ui::DownloadList::FilePathRole).toString();
+        QVERIFY(path.startsWith(home.downloadsFolder() + "/Sea ") && path.endsWith("-4K.mp4"));
+        QCOMPARE(saved.text("downloadDetails"), path);
+        QVERIFY(!saved.button("cancelDownload"));
+        QVERIFY(!saved.button("downloadProgress"));
+        QVERIFY(saved.button("showDownloadInFolder"));
+        QVERIFY(!shown("downloadsRing"));
+        screenshot("downloads-panel-ended");
+
+        test::OpenedUrls opened("file");
+        click(view_.get(), saved.button("showDownloadInFolder"));
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(home.downloadsFolder())});
+
+        click(view_.get(), saved.button("playDownload"));
+        QTRY_VERIFY(shown("playerScreen"));
+        QVERIFY(!panel()->property("opened").toBool());
+        QCOMPARE(shown("playerScreen")->property("file").toString(), path);
+    }
+};
+
+QTEST_MAIN(DownloadsPanelViewTest)
+#include "tst_downloads_panel_view.moc"
