@@ -48,20 +48,24 @@ inline QStringList textsShownAsMarkup(QQuickItem* root)
 }
 
 // What below item draws outside bounds (scene coordinates): an item that
-// reaches out of them, or a text wider than its own box. A clipping item
-// keeps its content inside itself, so only the item itself is checked.
+// reaches out of them, or a text wider than its own box that does not clip.
+// A clipping item keeps its content inside itself, so only the item itself
+// is checked.
 inline QStringList drawnOutside(QQuickItem* item, const QRectF& bounds)
 {
     QStringList found;
     for (QQuickItem* child : item->childItems()) {
         if (!child->isVisible() || child->opacity() == 0 || child->width() <= 0 || child->height() <= 0)
             continue;
-        const QString name = QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(child->metaObject()->className()),
-                                                          child->property("text").toString().left(40));
-        const QRectF rect = child->mapRectToScene(child->boundingRect());
+        const QRectF rect = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()));
+        const QString name = QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+                                 .arg(QString::fromLatin1(child->metaObject()->className()),
+                                      child->property("text").toString().left(40))
+                                 .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
         if (!bounds.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect))
             found << name;
-        else if (child->inherits("QQuickText") && child->property("contentWidth").toReal() > child->width() + 0.5)
+        else if ((child->inherits("QQuickText") || child->inherits("QQuickTextInput")) && !child->clip()
+                 && child->property("contentWidth").toReal() > child->width() + 0.5)
             found << name + QStringLiteral(" (text wider than its box)");
         if (!child->clip())
             found << drawnOutside(child, bounds);

@@ -80,6 +80,8 @@ class PlayerScreenTest : public QObject {
         loadMain();
         view_->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        view_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view_.get()));
         QTRY_COMPARE(view_->visibility(), QWindow::Maximized);
         click(view_.get(), findItem(root(), "downloadedButton"));
         QTRY_VERIFY(findItem(root(), "playButton", true));
@@ -97,6 +99,8 @@ class PlayerScreenTest : public QObject {
         loadMain();
         view_->show();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        view_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view_.get()));
         // As the Downloaded pane's Play button does.
         const QString push = QStringLiteral("pages.push(\"qrc:/qt/qml/Tideglass/qml/DownloadedPlayerScreen.qml\", "
                                             "{ file: %1 })")

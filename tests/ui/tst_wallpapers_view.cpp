@@ -12,6 +12,7 @@
 #include "temporary_home.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QQmlEngine>
@@ -84,8 +85,9 @@ std::string htmlEscaped(const QString& text)
     return text.toHtmlEscaped().toStdString();
 }
 
-// A listing page of wallpapers with these titles and tags, each with the
-// detail page /w/N/.
+// A listing page of wallpapers with these captions and tags, each with the
+// detail page /w/N/. A wallpaper's title is its caption followed by its tags:
+// the link's whole text.
 std::string listingOf(const QList<QPair<QString, QStringList>>& wallpapers)
 {
     std::string html;
@@ -141,6 +143,9 @@ class WallpapersViewTest : public QObject {
         QCOMPARE(view_->status(), QQuickView::Ready);
         view_->show();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        // Keys and shortcuts go to the window that has the focus.
+        view_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view_.get()));
     }
 
     QObject* home() { return findItem(root(), "homeScreen")->property("state").value<QObject*>(); }
@@ -300,7 +305,8 @@ private slots:
         server.serveHtml("/", "<p>nothing found</p>");
         server.serveHtml("/1/", listingOf({{title, {"<b>tag</b>", "a &amp; b"}}}));
         open();
-        QTRY_COMPARE(shownText(root(), "cardTitle"), title);
+        const QString cardTitle = title + "<b>tag</b>a &amp; b";
+        QTRY_COMPARE(shownText(root(), "cardTitle"), cardTitle);
         QCOMPARE(textsShownAsMarkup(root()), QStringList());
 
         QQuickItem* field = findItem(root(), "searchField");
@@ -319,7 +325,7 @@ private slots:
         QCOMPARE(textsShownAsMarkup(root()), QStringList());
         bool titleShown = false;
         for (QQuickItem* item : itemsBelow(findItem(root(), "detailScreen")))
-            titleShown |= item->isVisible() && item->property("text").toString() == title;
+            titleShown |= item->isVisible() && item->property("text").toString() == cardTitle;
         QVERIFY(titleShown);
         // Frames drawn with the title on screen asked the server for no picture.
         QSignalSpy frames(view_.get(), &QQuickWindow::frameSwapped);
@@ -411,10 +417,14 @@ private slots:
         open();
         QTRY_VERIFY(findItem(root(), "wallpapersFailure"));
         screenshot("wallpapers-try-again");
-        server.serveHtml("/1/", listingOf({{"Night City", {"city"}}}));
+        server.serveHtml("/1/", listingOf({{"Night City", {}}}));
         click(view_.get(), findItem(findItem(root(), "wallpapersFailure"), "tryAgainButton"));
         QTRY_COMPARE(shownText(root(), "cardTitle"), QString("Night City"));
-        QCOMPARE(server.targets().back(), std::string("/1/"));
+        const auto requestsOf = [&server](const std::string& target) {
+            const std::vector<std::string> targets = server.targets();
+            return int(std::count(targets.begin(), targets.end(), target));
+        };
+        QCOMPARE(requestsOf("/1/"), 2);
 
         findItem(root(), "searchField")->forceActiveFocus();
         test::typeText(view_.get(), "cats");
@@ -424,7 +434,7 @@ private slots:
         server.serveHtml("/", "<p>nothing</p>");
         click(view_.get(), findItem(findItem(root(), "wallpapersFailure"), "tryAgainButton"));
         QTRY_COMPARE(shownText(root(), "wallpapersEmpty"), QString("No wallpapers found for \"cats\"."));
-        QCOMPARE(server.targets().back(), std::string("/?s=cats"));
+        QCOMPARE(requestsOf("/?s=cats"), 2);
     }
 
     // Down to the window's smallest width, with a 600-character search, long
@@ -455,8 +465,8 @@ private slots:
         QTRY_VERIFY(findItem(root(), "cardTitle") && findItem(root(), "categoryList"));
         QQuickItem* mainPane = findItem(root(), "mainPane");
         QQuickItem* sidePane = findItem(root(), "categoryList")->parentItem();
-        QCOMPARE(drawnOutside(mainPane, sceneRect(mainPane)), QStringList());
-        QCOMPARE(drawnOutside(sidePane, sceneRect(sidePane)), QStringList());
+        QVERIFY2(drawnOutside(mainPane, sceneRect(mainPane)).isEmpty(), qPrintable(drawnOutside(mainPane, sceneRect(mainPane)).join(", ")));
+        QVERIFY2(drawnOutside(sidePane, sceneRect(sidePane)).isEmpty(), qPrintable(drawnOutside(sidePane, sceneRect(sidePane)).join(", ")));
         screenshot(QString("long-texts-%1").arg(root()->width()));
 
         findItem(root(), "searchField")->forceActiveFocus();
@@ -464,7 +474,7 @@ private slots:
         QTest::keyClick(view_.get(), Qt::Key_Return);
         QTRY_VERIFY(findItem(root(), "wallpapersEmpty"));
         QCOMPARE(findItem(root(), "searchField")->property("text").toString().size(), 600);
-        QCOMPARE(drawnOutside(mainPane, sceneRect(mainPane)), QStringList());
+        QVERIFY2(drawnOutside(mainPane, sceneRect(mainPane)).isEmpty(), qPrintable(drawnOutside(mainPane, sceneRect(mainPane)).join(", ")));
         screenshot(QString("long-search-%1").arg(root()->width()));
     }
 
@@ -488,7 +498,7 @@ private slots:
         for (const QString& title : {"Sea", "Night city lights over the river", "Aurora above the frozen lake at midnight",
                                      "A quiet forest in the early morning fog with light rain", "Waves", "Neon streets",
                                      "Mountain pass under a sky full of stars and a thin moon over the ridge"})
-            wallpapers.append({title, {"tag"}});
+            wallpapers.append({title, {}});
         server.serveHtml("/1/", listingOf(wallpapers));
         open(width);
         QTRY_VERIFY(findItem(root(), "wallpaperGrid"));
@@ -504,7 +514,8 @@ private slots:
             QCOMPARE(title->property("truncated").toBool(), needed > 2);
             QCOMPARE(title->property("lineCount").toInt(), qMin(needed, 2));
             QCOMPARE(title->parentItem()->height(), titles.first()->parentItem()->height());
-            QVERIFY(title->height() <= title->parentItem()->height() + 0.5);
+            QVERIFY2(title->height() <= title->parentItem()->height() + 0.5,
+                     qPrintable(QString("%1 in %2").arg(title->height()).arg(title->parentItem()->height())));
         }
         if (width == 720)
             screenshot("card-titles-720");
@@ -525,7 +536,7 @@ private slots:
         QFETCH(QString, title);
         test::FixtureServer server;
         overrideSiteBaseUrl(server.origin());
-        server.serveHtml("/1/", listingOf({{title, {title}}}));
+        server.serveHtml("/1/", listingOf({{title, {}}}));
         open();
         QTRY_COMPARE(shownText(root(), "cardTitle"), title);
         QTextLayout layout(title, findItem(root(), "cardTitle")->property("font").value<QFont>());

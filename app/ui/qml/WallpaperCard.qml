@@ -67,7 +67,7 @@ AppCard {
             Layout.leftMargin: 12
             Layout.rightMargin: 12
             Layout.topMargin: 8
-            Layout.preferredHeight: Math.ceil(2 * titleMetrics.lineSpacing)
+            Layout.preferredHeight: 2 * Math.ceil(titleMetrics.lineSpacing) // lines start on whole pixels
             FontMetrics { id: titleMetrics; font: title.font }
             Label {
                 id: title

@@ -38,6 +38,7 @@ Item {
             objectName: "searchField"
             Layout.fillWidth: true
             placeholderText: "Search wallpapers..."
+            clip: true // a text longer than the field scrolls inside it
             leftPadding: 44
             rightPadding: clearButton.visible ? 44 : 12
             background: Rectangle {
