@@ -469,6 +469,22 @@ private slots:
         QVERIFY2(drawnOutside(sidePane, sceneRect(sidePane)).isEmpty(), qPrintable(drawnOutside(sidePane, sceneRect(sidePane)).join(", ")));
         screenshot(QString("long-texts-%1").arg(root()->width()));
 
+        // The detail screen's title is cut to one line with an ellipsis.
+        click(view_.get(), findItem(root(), "cardTitle"));
+        QQuickItem* detail = nullptr;
+        QTRY_VERIFY((detail = findItem(root(), "detailScreen")) != nullptr);
+        QQuickItem* detailTitle = nullptr;
+        for (QQuickItem* item : itemsBelow(detail))
+            if (item->isVisible() && item->property("text").toString().startsWith("A title of many words"))
+                detailTitle = item;
+        QVERIFY(detailTitle);
+        QTRY_VERIFY(detailTitle->property("truncated").toBool());
+        QCOMPARE(detailTitle->property("lineCount").toInt(), 1);
+        QVERIFY2(drawnOutside(detail, sceneRect(detail)).isEmpty(), qPrintable(drawnOutside(detail, sceneRect(detail)).join(", ")));
+        screenshot(QString("long-detail-%1").arg(root()->width()));
+        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!findItem(root(), "detailScreen"));
+
         findItem(root(), "searchField")->forceActiveFocus();
         test::typeText(view_.get(), QString("night city ").repeated(54) + "xxxxxx");
         QTest::keyClick(view_.get(), Qt::Key_Return);
