@@ -325,6 +325,39 @@ private slots:
         QVERIFY(row && row->isVisible()); // the same row, kept while the player was shown
     }
 
+    // At the window's smallest size a long file name ends with an ellipsis,
+    // and its path wraps inside the row, at its separators.
+    void longNamesStayInTheirRow()
+    {
+        test::TemporaryHome home;
+        QVERIFY(QDir().mkpath(home.downloadsFolder()));
+        const QString name = QString("Aurora over the frozen lake ").repeated(5) + "-4K.mp4";
+        QFile file(home.downloadsFolder() + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        loadMain();
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        view_->resize(view_->minimumSize());
+        QTRY_COMPARE(root()->width(), qreal(view_->minimumWidth()));
+        click(view_.get(), findItem(root(), "downloadedButton"));
+        QQuickItem* fileName = nullptr;
+        QTRY_VERIFY((fileName = findItem(root(), "fileName", true)) != nullptr);
+        QTRY_VERIFY(fileName->property("truncated").toBool());
+        QQuickItem* path = findItem(root(), "filePath", true);
+        QCOMPARE(path->property("text").toString().remove(QChar(0x200B)), file.fileName());
+        QVERIFY(path->property("lineCount").toInt() > 1);
+        QQuickItem* row = fileName;
+        while (row && !row->property("modelData").isValid())
+            row = row->parentItem();
+        QVERIFY(row);
+        // The card's shadow lies outside it by design; its content may not.
+        const QStringList outside = test::drawnOutside(row->property("contentItem").value<QQuickItem*>(),
+                                                       row->mapRectToScene(QRectF(0, 0, row->width(), row->height())));
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(", ")));
+        screenshot("downloaded-long-name");
+    }
+
     // Run on its own with TIDEGLASS_MPV_LIBRARY naming a library that does not
     // exist (the library is loaded once per process).
     void showsWhyWithoutTheLibrary()
