@@ -352,9 +352,12 @@ private slots:
             row = row->parentItem();
         QVERIFY(row);
         // The card's shadow lies outside it by design; its content may not.
-        const QStringList outside = test::drawnOutside(row->property("contentItem").value<QQuickItem*>(),
-                                                       row->mapRectToScene(QRectF(0, 0, row->width(), row->height())));
-        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(", ")));
+        // Checked once the row's layout has taken the wrapped path's height.
+        const auto outside = [row] {
+            return test::drawnOutside(row->property("contentItem").value<QQuickItem*>(),
+                                      row->mapRectToScene(QRectF(0, 0, row->width(), row->height())));
+        };
+        QTRY_VERIFY2(outside().isEmpty(), qPrintable(outside().join(", ")));
         screenshot("downloaded-long-name");
     }
 

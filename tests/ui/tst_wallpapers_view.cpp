@@ -438,7 +438,8 @@ private slots:
     }
 
     // Down to the window's smallest width, with a 600-character search, long
-    // titles, tags and category names, nothing leaves its pane.
+    // titles, tags and category names, nothing leaves its pane (once the
+    // layouts have settled).
     void longTextsStayInsideTheirPanes_data()
     {
         QTest::addColumn<int>("width");
@@ -465,8 +466,8 @@ private slots:
         QTRY_VERIFY(findItem(root(), "cardTitle") && findItem(root(), "categoryList"));
         QQuickItem* mainPane = findItem(root(), "mainPane");
         QQuickItem* sidePane = findItem(root(), "categoryList")->parentItem();
-        QVERIFY2(drawnOutside(mainPane, sceneRect(mainPane)).isEmpty(), qPrintable(drawnOutside(mainPane, sceneRect(mainPane)).join(", ")));
-        QVERIFY2(drawnOutside(sidePane, sceneRect(sidePane)).isEmpty(), qPrintable(drawnOutside(sidePane, sceneRect(sidePane)).join(", ")));
+        QTRY_VERIFY2(drawnOutside(mainPane, sceneRect(mainPane)).isEmpty(), qPrintable(drawnOutside(mainPane, sceneRect(mainPane)).join(", ")));
+        QTRY_VERIFY2(drawnOutside(sidePane, sceneRect(sidePane)).isEmpty(), qPrintable(drawnOutside(sidePane, sceneRect(sidePane)).join(", ")));
         screenshot(QString("long-texts-%1").arg(root()->width()));
 
         // The detail screen's title is cut to one line with an ellipsis.
@@ -480,7 +481,7 @@ private slots:
         QVERIFY(detailTitle);
         QTRY_VERIFY(detailTitle->property("truncated").toBool());
         QCOMPARE(detailTitle->property("lineCount").toInt(), 1);
-        QVERIFY2(drawnOutside(detail, sceneRect(detail)).isEmpty(), qPrintable(drawnOutside(detail, sceneRect(detail)).join(", ")));
+        QTRY_VERIFY2(drawnOutside(detail, sceneRect(detail)).isEmpty(), qPrintable(drawnOutside(detail, sceneRect(detail)).join(", ")));
         screenshot(QString("long-detail-%1").arg(root()->width()));
         QTest::keyClick(view_.get(), Qt::Key_Escape);
         QTRY_VERIFY(!findItem(root(), "detailScreen"));
@@ -490,7 +491,7 @@ private slots:
         QTest::keyClick(view_.get(), Qt::Key_Return);
         QTRY_VERIFY(findItem(root(), "wallpapersEmpty"));
         QCOMPARE(findItem(root(), "searchField")->property("text").toString().size(), 600);
-        QVERIFY2(drawnOutside(mainPane, sceneRect(mainPane)).isEmpty(), qPrintable(drawnOutside(mainPane, sceneRect(mainPane)).join(", ")));
+        QTRY_VERIFY2(drawnOutside(mainPane, sceneRect(mainPane)).isEmpty(), qPrintable(drawnOutside(mainPane, sceneRect(mainPane)).join(", ")));
         screenshot(QString("long-search-%1").arg(root()->width()));
     }
 
@@ -511,10 +512,10 @@ private slots:
         test::FixtureServer server;
         overrideSiteBaseUrl(server.origin());
         QList<QPair<QString, QStringList>> wallpapers;
-        for (const QString& title : {"Sea", "Night city lights over the river", "Aurora above the frozen lake at midnight",
+        for (const char* title : {"Sea", "Night city lights over the river", "Aurora above the frozen lake at midnight",
                                      "A quiet forest in the early morning fog with light rain", "Waves", "Neon streets",
                                      "Mountain pass under a sky full of stars and a thin moon over the ridge"})
-            wallpapers.append({title, {}});
+            wallpapers.append({QString(title), QStringList()});
         server.serveHtml("/1/", listingOf(wallpapers));
         open(width);
         QTRY_VERIFY(findItem(root(), "wallpaperGrid"));
