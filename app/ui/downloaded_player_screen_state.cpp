@@ -34,17 +34,25 @@ void DownloadedPlayerScreenState::onFirstShown()
         return; // set once, never replaced
     QString error;
     if (!initializePlaybackLibrary(&error)) {
-        failureText_ = QStringLiteral("The video cannot be played: ") + error;
-        emit playerChanged();
+        showFailure(error);
         return;
     }
     player_ = new VideoPlayer(this);
     connect(player_, &VideoPlayer::playingChanged, this, [this] { keepAwake_.setPlaying(player_->isPlaying()); });
     connect(player_, &VideoPlayer::positionMsChanged, this, &DownloadedPlayerScreenState::seekBarChanged);
     connect(player_, &VideoPlayer::durationMsChanged, this, &DownloadedPlayerScreenState::seekBarChanged);
+    // A file deleted after the listing, or one that is no video, would leave
+    // the picture black: the player's reason is shown over it instead.
+    connect(player_, &VideoPlayer::openFailed, this, &DownloadedPlayerScreenState::showFailure);
     emit playerChanged(); // the view binds its video output to the player now
     player_->setLoopSingle();
     player_->open(file_);
+}
+
+void DownloadedPlayerScreenState::showFailure(const QString& reason)
+{
+    failureText_ = QStringLiteral("The video cannot be played: ") + reason;
+    emit failureTextChanged();
 }
 
 void DownloadedPlayerScreenState::onPlayPause()

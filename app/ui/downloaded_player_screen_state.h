@@ -17,7 +17,7 @@ class DownloadedPlayerScreenState : public QObject {
     Q_PROPERTY(QString file MEMBER file_ NOTIFY fileChanged)
     Q_PROPERTY(QString fileName READ fileName NOTIFY fileChanged)
     Q_PROPERTY(QObject* player READ player NOTIFY playerChanged)
-    Q_PROPERTY(QString failureText READ failureText NOTIFY playerChanged)
+    Q_PROPERTY(QString failureText READ failureText NOTIFY failureTextChanged)
     Q_PROPERTY(bool showsPauseIcon READ showsPauseIcon NOTIFY rendered)
     Q_PROPERTY(int seekMaximum READ seekMaximum NOTIFY seekBarChanged)
     Q_PROPERTY(int seekValue READ seekValue NOTIFY seekBarChanged)
@@ -29,7 +29,8 @@ public:
     QString fileName() const;
     QObject* player() const;
     VideoPlayer* videoPlayer() const { return player_; }
-    // Why there is no player: the playback library could not be initialised.
+    // Why there is no picture: the playback library could not be initialised,
+    // or the file could not be opened or played.
     QString failureText() const { return failureText_; }
     bool showsPauseIcon() const { return showsPauseIcon_; }
     int seekMaximum() const { return seekMaximumFor(durationMs()); }
@@ -52,10 +53,12 @@ public:
 signals:
     void fileChanged();
     void playerChanged();
+    void failureTextChanged();
     void rendered();
     void seekBarChanged();
 
 private:
+    void showFailure(const QString& reason);
     double positionMs() const;
     double durationMs() const;
 

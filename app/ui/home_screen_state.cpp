@@ -20,12 +20,25 @@ QString HomeScreenState::markedSlug() const
 
 void HomeScreenState::onFirstShown()
 {
-    if (categories_)
-        return; // fetched once for the whole run: no refresh, no retry
+    if (!categories_)
+        fetchCategories();
+}
+
+void HomeScreenState::onRetryCategories()
+{
+    if (categories_ && categories_->status() == PendingResult::Failed)
+        fetchCategories();
+}
+
+void HomeScreenState::fetchCategories()
+{
+    PendingResult* previous = categories_;
     categories_ = followTask(
         repository_.repository().fetchMainCategories(),
         [](const QList<Category>& categories) { return QVariant(toVariantList(categories)); }, this);
     emit categoriesChanged();
+    if (previous)
+        previous->deleteLater();
 }
 
 void HomeScreenState::onCategorySelected(const QVariant& category)

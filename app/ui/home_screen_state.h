@@ -44,6 +44,8 @@ public:
 
     // The home screen is shown for the first time: the one categories fetch.
     Q_INVOKABLE void onFirstShown();
+    // "Try again" under a failed categories fetch: the one fetch once more.
+    Q_INVOKABLE void onRetryCategories();
     // A category, or null for all wallpapers.
     Q_INVOKABLE void onCategorySelected(const QVariant& category);
     Q_INVOKABLE void onShowDownloaded();
@@ -54,6 +56,8 @@ signals:
     void categoriesChanged();
 
 private:
+    void fetchCategories();
+
     RepositoryObject repository_;
     QPointer<PendingResult> categories_;
     std::optional<Category> selectedCategory_;

@@ -113,13 +113,28 @@ ClipvaleRepository WallpapersPaneState::repository() const
     return repository_ ? repository_->repository() : ClipvaleRepository();
 }
 
+void WallpapersPaneState::onRetry()
+{
+    if (lastRequest_.search)
+        fetchSearch(lastRequest_.text);
+    else
+        fetchListingOf(lastRequest_.tagSlug);
+}
+
 void WallpapersPaneState::fetchListing()
 {
-    replaceWallpapers(followTask(repository().fetchWallpapers(slugOf(category())), wallpaperList, this));
+    fetchListingOf(slugOf(category()));
+}
+
+void WallpapersPaneState::fetchListingOf(const std::optional<QString>& tagSlug)
+{
+    lastRequest_ = {false, QString(), tagSlug};
+    replaceWallpapers(followTask(repository().fetchWallpapers(tagSlug), wallpaperList, this));
 }
 
 void WallpapersPaneState::fetchSearch(const QString& text)
 {
+    lastRequest_ = {true, text, std::nullopt};
     replaceWallpapers(followTask(repository().fetchSearchWallpapers(text), wallpaperList, this));
 }
 

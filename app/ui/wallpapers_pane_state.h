@@ -50,6 +50,9 @@ public:
     Q_INVOKABLE void onSearchSubmitted(const QString& text);
     // The clear button: empty text, and the category's listing.
     Q_INVOKABLE void onClear();
+    // "Try again" under a failure: the same listing or search once more, even
+    // when the category has changed since.
+    Q_INVOKABLE void onRetry();
 
     // The number of columns for a window of this logical width.
     Q_INVOKABLE static int columnsFor(qreal windowWidth);
@@ -65,7 +68,15 @@ signals:
 
 private:
     ClipvaleRepository repository() const;
+    // What the latest fetch asked the site for.
+    struct Request {
+        bool search = false;
+        QString text;
+        std::optional<QString> tagSlug;
+    };
+
     void fetchListing();
+    void fetchListingOf(const std::optional<QString>& tagSlug);
     void fetchSearch(const QString& text);
     void replaceWallpapers(PendingResult* next);
 
@@ -73,6 +84,7 @@ private:
     std::optional<QVariant> categoryValue_; // nothing until the first input
     QString searchQuery_;
     QPointer<PendingResult> wallpapers_;
+    Request lastRequest_;
 };
 
 } // namespace tideglass::ui

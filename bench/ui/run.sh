@@ -1,7 +1,7 @@
 #!/bin/bash
 # The UI benchmarks, run by hand (see README.md):
 #   1. start-up: process start to the first presented frame, the app's home
-#      screen against a bare Qt Quick window with one rectangle;
+#      screen against a minimal Qt Quick Controls window in the Material style;
 #   2. the grid with 1,000 wallpapers: resident memory before and after
 #      scrolling to the end and back, and the frame times while scrolling.
 # Builds what it needs, starts its own Xvfb and the sample catalogue, prints
@@ -348,9 +348,9 @@ benchmark_grid() {
 }
 
 report_startup() {
-    printf 'start-up   bare window %s ms, app %s ms: %sx (target <= 1.3x: %s)\n' \
-        "$bare_ms" "$app_ms" "$startup_ratio" "$(verdict "$startup_ratio" 1.3)"
-    printf '           window exposed at: bare window %s ms, app %s ms\n' \
+    printf 'start-up   reference window %s ms, app %s ms: %sx (target <= 1.1x: %s)\n' \
+        "$bare_ms" "$app_ms" "$startup_ratio" "$(verdict "$startup_ratio" 1.1)"
+    printf '           window exposed at: reference window %s ms, app %s ms\n' \
         "$(median <"$scratch/exposed-bare")" "$(median <"$scratch/exposed-app")"
 }
 report_grid() {

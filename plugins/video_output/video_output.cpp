@@ -5,10 +5,12 @@
 #include "video_output/video_player.h"
 #include "video_renderer.h"
 
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QStyleHints>
 
 namespace tideglass {
 
@@ -25,6 +27,7 @@ VideoOutput::VideoOutput(QQuickItem* parent)
 
 VideoOutput::~VideoOutput()
 {
+    restoreWindow();
     relay_->detach();
 }
 
@@ -73,18 +76,39 @@ void VideoOutput::hideOverlay()
 
 void VideoOutput::toggleFullScreen()
 {
-    if (!window())
-        return;
     if (isFullScreen())
-        window()->showNormal();
+        leaveFullScreen();
     else
-        window()->showFullScreen();
+        enterFullScreen();
+}
+
+void VideoOutput::enterFullScreen()
+{
+    if (!window() || isFullScreen())
+        return;
+    fullScreenWindow_ = window();
+    statesBeforeFullScreen_ = window()->windowStates();
+    window()->showFullScreen();
 }
 
 void VideoOutput::leaveFullScreen()
 {
-    if (isFullScreen())
+    if (fullScreenWindow_)
+        restoreWindow();
+    else if (isFullScreen())
         window()->showNormal();
+}
+
+void VideoOutput::restoreWindow()
+{
+    QWindow* window = fullScreenWindow_;
+    fullScreenWindow_ = nullptr;
+    if (!window || !(window->windowStates() & Qt::WindowFullScreen))
+        return;
+    if (statesBeforeFullScreen_ & Qt::WindowMaximized)
+        window->showMaximized();
+    else
+        window->showNormal();
 }
 
 QString VideoOutput::clockText(double milliseconds)
@@ -121,6 +145,8 @@ void VideoOutput::itemChange(ItemChange change, const ItemChangeData& value)
     QQuickFramebufferObject::itemChange(change, value);
     if (change != ItemSceneChange)
         return;
+    if (value.window != fullScreenWindow_)
+        restoreWindow();
     disconnect(visibilityConnection_);
     if (value.window)
         visibilityConnection_ =
@@ -157,9 +183,19 @@ void VideoOutput::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
+void VideoOutput::mouseReleaseEvent(QMouseEvent* event)
+{
+    lastReleaseMs_ = event->timestamp();
+    event->accept();
+}
+
+// The second click of a double click that began on another control (the
+// "Play" button that opened this page) lands here too: it is not ours.
 void VideoOutput::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    toggleFullScreen();
+    const quint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    if (lastReleaseMs_ && event->timestamp() - *lastReleaseMs_ <= interval)
+        toggleFullScreen();
     event->accept();
 }
 

@@ -225,6 +225,7 @@ void VideoPlayer::handleEvent(const mpv_event& event)
     case MPV_EVENT_COMMAND_REPLY:
         if (event.reply_userdata == openReply && event.error < 0 && opening_ == Opening::Requested) {
             opening_ = Opening::None; // refused outright: no file starts
+            emit openFailed(core_->errorText(event.error));
             runWaitingRequests();
         }
         break;

@@ -2,6 +2,7 @@
 // Finding and clicking items of a real Qt Quick window in the view tests.
 
 #include <QQuickItem>
+#include <QStringList>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -30,6 +31,53 @@ inline QString shownText(QQuickItem* root, const QString& name)
 {
     QQuickItem* item = findItem(root, name, true);
     return item ? item->property("text").toString() : QString();
+}
+
+// The shown texts that hold markup characters and are not plain text: Qt
+// would render them as rich text.
+inline QStringList textsShownAsMarkup(QQuickItem* root)
+{
+    QStringList texts;
+    for (QQuickItem* item : itemsBelow(root)) {
+        const QString text = item->property("text").toString();
+        if (item->isVisible() && item->inherits("QQuickText") && (text.contains('<') || text.contains('&'))
+            && item->property("textFormat").toInt() != 0 /* Text.PlainText */)
+            texts << text;
+    }
+    return texts;
+}
+
+// What below item draws outside bounds (scene coordinates): an item that
+// reaches out of them, or a text wider than its own box that does not clip.
+// A clipping item keeps its content inside itself, so only the item itself
+// is checked.
+inline QStringList drawnOutside(QQuickItem* item, const QRectF& bounds)
+{
+    QStringList found;
+    for (QQuickItem* child : item->childItems()) {
+        if (!child->isVisible() || child->opacity() == 0 || child->width() <= 0 || child->height() <= 0)
+            continue;
+        const QRectF rect = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()));
+        const QString name = QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+                                 .arg(QString::fromLatin1(child->metaObject()->className()),
+                                      child->property("text").toString().left(40))
+                                 .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+        if (!bounds.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect))
+            found << name;
+        else if ((child->inherits("QQuickText") || child->inherits("QQuickTextInput")) && !child->clip()
+                 && child->property("contentWidth").toReal() > child->width() + 0.5)
+            found << name + QStringLiteral(" (text wider than its box)");
+        if (!child->clip())
+            found << drawnOutside(child, bounds);
+    }
+    return found;
+}
+
+// Types an ASCII text into the focused item, key by key.
+inline void typeText(QWindow* window, const QString& text)
+{
+    for (QChar character : text)
+        QTest::keyClick(window, character.toLatin1());
 }
 
 // A left click in the middle of the item, as the user makes it.

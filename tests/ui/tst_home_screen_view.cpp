@@ -8,6 +8,7 @@
 #include "site/records.h"
 #include "site/site_address.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -37,6 +38,25 @@ QQuickItem* rowWithText(QQuickItem* list, const QString& text)
         if (item->inherits("QQuickItemDelegate") && item->property("modelData").value<Category>().name() == text)
             return item;
     }
+    return nullptr;
+}
+
+// The control that has the keyboard focus, or the delegate or card around it.
+QQuickItem* focusedControl(QQuickWindow* window)
+{
+    QQuickItem* item = window->activeFocusItem();
+    while (item && !item->inherits("QQuickControl") && !item->inherits("QQuickTextInput"))
+        item = item->parentItem();
+    return item;
+}
+
+// The focus ring of a control, shown or not; null when it has none.
+QQuickItem* focusRingOf(QQuickItem* control)
+{
+    for (QQuickItem* item : itemsBelow(control))
+        if (QString(item->metaObject()->className()).startsWith("FocusRing")
+            && item->property("control").value<QQuickItem*>() == control)
+            return item;
     return nullptr;
 }
 
@@ -77,6 +97,9 @@ class HomeScreenViewTest : public QObject {
         load();
         view_->show();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        // Keys and shortcuts go to the window that has the focus.
+        view_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view_.get()));
     }
 
     void screenshot(const QString& name)
@@ -96,6 +119,7 @@ private slots:
     void initTestCase()
     {
         QQuickStyle::setStyle("Material");
+
     }
 
     void init()
@@ -158,6 +182,126 @@ private slots:
                  QString("Failed to load categories.\nException: Failed to load categories"));
         QCOMPARE(failure->property("color").value<QColor>(), QColor("#ff5252"));
         screenshot("home-failed");
+    }
+
+    // "Try again" under the failure asks for the categories once more.
+    void failedCategoriesCanBeAskedAgain()
+    {
+        server_->serveHtml("/", "busy", 500);
+        open();
+        QQuickItem* failure = findItem(root(), "categoriesFailure");
+        QTRY_VERIFY(failure->isVisible());
+        screenshot("home-categories-try-again");
+        server_->serveHtml("/", homePage);
+        click(view_.get(), findItem(failure, "tryAgainButton"));
+        QTRY_COMPARE(findItem(root(), "categoryList")->property("count").toInt(), 3);
+        QVERIFY(!failure->isVisible());
+    }
+
+    // Escape, Alt+Left and the mouse's back button each close the page.
+    void backClosesThePage_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Escape") << 0;
+        QTest::newRow("Alt+Left") << 1;
+        QTest::newRow("mouse back button") << 2;
+    }
+
+    void backClosesThePage()
+    {
+        QFETCH(int, way);
+        server_->serveHtml("/", homePage);
+        open();
+        click(view_.get(), findItem(root(), "aboutButton"));
+        QTRY_VERIFY(findItem(root(), "aboutScreen"));
+        if (way == 0)
+            QTest::keyClick(view_.get(), Qt::Key_Escape);
+        else if (way == 1)
+            QTest::keyClick(view_.get(), Qt::Key_Left, Qt::AltModifier);
+        else
+            QTest::mouseClick(view_.get(), Qt::BackButton, {}, QPoint(600, 300));
+        QTRY_VERIFY(!findItem(root(), "aboutScreen"));
+        QVERIFY(findItem(root(), "homeScreen")->isVisible());
+        // On the home screen itself back does nothing.
+        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QVERIFY(findItem(root(), "homeScreen")->isVisible());
+    }
+
+    // Tab goes through the controls in reading order, each with its focus
+    // mark; Enter and Space press the focused control.
+    void keyboardReachesEveryControl()
+    {
+        server_->serveHtml("/", homePage);
+        server_->serveHtml("/1/", "<a href='/w/'><img src='/p.jpg'>Night City<span>city</span></a>");
+        open();
+        QTRY_COMPARE(findItem(root(), "categoryList")->property("count").toInt(), 3);
+        QTRY_VERIFY(findItem(root(), "downloadHd", true));
+
+        QStringList order;
+        for (int i = 0; i < 20 && !order.contains("downloadHd"); ++i) {
+            QTest::keyClick(view_.get(), Qt::Key_Tab);
+            QQuickItem* control = focusedControl(view_.get());
+            QVERIFY(control);
+            if (QQuickItem* ring = focusRingOf(control))
+                QVERIFY2(ring->isVisible(), qPrintable(control->objectName()));
+            const QVariant category = control->property("modelData");
+            order << (category.canConvert<Category>() && !category.isNull() ? category.value<Category>().name()
+                      : control->objectName().isEmpty() ? QString(control->metaObject()->className()).section('_', 0, 0)
+                                                        : control->objectName());
+            if (order.last() == "downloadedButton")
+                screenshot("home-keyboard-focus");
+        }
+        QCOMPARE(order, (QStringList{"aboutButton", "downloadedButton", "allWallpapersButton", "aurora", "City", "Sea",
+                                     "searchField", "WallpaperCard", "downloadHd"}));
+
+        // Space on a category row selects it; Enter on "Downloaded" shows the files.
+        while (focusedControl(view_.get())->property("modelData").value<Category>().name() != "City")
+            QTest::keyClick(view_.get(), Qt::Key_Backtab);
+        QTest::keyClick(view_.get(), Qt::Key_Space);
+        QTRY_COMPARE(findItem(root(), "homeScreen")->property("state").value<QObject*>()->property("markedSlug").toString(),
+                     QString("city"));
+        while (focusedControl(view_.get())->objectName() != "downloadedButton")
+            QTest::keyClick(view_.get(), Qt::Key_Backtab);
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_VERIFY(findItem(root(), "downloadedPane"));
+    }
+
+    // Screen readers name every button: an icon-only one by its tooltip.
+    void buttonsHaveAccessibleNames()
+    {
+        server_->serveHtml("/", homePage);
+        server_->serveHtml("/1/", "<a href='/w/'><img src='/p.jpg'>Night City<span>city</span></a>");
+        open();
+        QTRY_VERIFY(findItem(root(), "downloadHd", true));
+        // As when a screen reader starts: the controls take their roles and names.
+        QAccessible::setActive(true);
+        const auto checkButtons = [this](QQuickItem* page) {
+            int checked = 0;
+            for (QQuickItem* item : itemsBelow(page)) {
+                if (!item->isVisible() || !item->inherits("QQuickAbstractButton"))
+                    continue;
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+                QVERIFY2(accessible, qPrintable(QString("%1 %2 active=%3").arg(item->metaObject()->className(), item->objectName()).arg(QAccessible::isActive())));
+                const QString name = accessible->text(QAccessible::Name);
+                const QString toolTip = item->property("toolTipText").toString();
+                QVERIFY2(!name.isEmpty(), qPrintable(item->property("text").toString() + " " + item->metaObject()->className()));
+                if (!toolTip.isEmpty())
+                    QCOMPARE(name, toolTip);
+                ++checked;
+            }
+            QVERIFY(checked > 0);
+        };
+        checkButtons(findItem(root(), "homeScreen"));
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem* hd = findItem(root(), "downloadHd", true);
+        QCOMPARE(QAccessible::queryAccessibleInterface(hd)->text(QAccessible::Name), QString("Download HD"));
+
+        click(view_.get(), findItem(root(), "aboutButton"));
+        QTRY_VERIFY(findItem(root(), "aboutScreen", true));
+        checkButtons(findItem(root(), "aboutScreen", true));
+        QQuickItem* back = findItem(findItem(root(), "aboutScreen", true), "backButton", true);
+        QCOMPARE(QAccessible::queryAccessibleInterface(back)->text(QAccessible::Name), QString("Back"));
     }
 
     void emptyHomePageSaysSo()

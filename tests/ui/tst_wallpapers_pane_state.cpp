@@ -85,6 +85,9 @@ private slots:
         QTest::newRow("category change during a search fetches nothing") << "submit cats;select city" << QStringList{"/?s=cats", ""};
         QTest::newRow("clear lists the newly selected category") << "submit cats;select city;clear" << QStringList{"/?s=cats", "", "/tag:city/1/"};
         QTest::newRow("the same search again goes to the site again") << "submit cats;submit cats" << QStringList{"/?s=cats", "/?s=cats"};
+        QTest::newRow("try again repeats the listing") << "select sea;retry" << QStringList{"/tag:sea/1/", "/tag:sea/1/"};
+        QTest::newRow("try again repeats the search, whatever was selected since")
+            << "submit cats;select city;retry" << QStringList{"/?s=cats", "", "/?s=cats"};
     }
 
     void fetchTable()
@@ -105,6 +108,8 @@ private slots:
                 pane.home.onCategorySelected(category(step.mid(7) == "none" ? QString() : step.mid(7)));
             else if (step == "clear")
                 pane.state.onClear();
+            else if (step == "retry")
+                pane.state.onRetry();
             const std::vector<std::string> expected =
                 requests[i].isEmpty() ? std::vector<std::string>{} : std::vector<std::string>{requests[i].toStdString()};
             const std::vector<std::string> made = newRequests(seen, expected.size());

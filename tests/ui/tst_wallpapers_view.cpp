@@ -12,19 +12,26 @@
 #include "temporary_home.h"
 
 #include <QFile>
+#include <algorithm>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(TideglassPlugin)
 
 using namespace tideglass;
 using test::click;
+using test::drawnOutside;
 using test::itemsBelow;
 using test::shownText;
+using test::textsShownAsMarkup;
 
 namespace {
 
@@ -73,6 +80,49 @@ QQuickItem* spinnerOfCard(QQuickItem* root, const QString& title)
     return nullptr;
 }
 
+std::string htmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped().toStdString();
+}
+
+// A listing page of wallpapers with these captions and tags, each with the
+// detail page /w/N/. A wallpaper's title is its caption followed by its tags:
+// the link's whole text.
+std::string listingOf(const QList<QPair<QString, QStringList>>& wallpapers)
+{
+    std::string html;
+    for (int i = 0; i < wallpapers.size(); ++i) {
+        html += "<a href='/w/" + std::to_string(i) + "/'><img src='/p.jpg'>" + htmlEscaped(wallpapers[i].first);
+        for (const QString& tag : wallpapers[i].second)
+            html += "<span>" + htmlEscaped(tag) + "</span>";
+        html += "</a>";
+    }
+    return html;
+}
+
+// How many lines a text takes in this font at this width, wrapped as the
+// card's title wraps.
+int linesOf(const QString& text, const QFont& font, qreal width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QRectF sceneRect(QQuickItem* item)
+{
+    return item->mapRectToScene(item->boundingRect());
+}
+
 } // namespace
 
 class WallpapersViewTest : public QObject {
@@ -93,6 +143,9 @@ class WallpapersViewTest : public QObject {
         QCOMPARE(view_->status(), QQuickView::Ready);
         view_->show();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        // Keys and shortcuts go to the window that has the focus.
+        view_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view_.get()));
     }
 
     QObject* home() { return findItem(root(), "homeScreen")->property("state").value<QObject*>(); }
@@ -240,6 +293,277 @@ private slots:
         QCOMPARE(log.texts[2], QString("Downloading HD wallpaper..."));
         QVERIFY(log.texts[3].startsWith("Saved to ") && log.texts[3].endsWith("-HD.mp4"));
         QCOMPARE(log.failures, (QList<bool>{false, false, false, false}));
+    }
+
+    // Titles, tags and the search text are text, whatever they hold: a title
+    // with an image tag shows the tag and loads nothing.
+    void markupIsShownAsText()
+    {
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        const QString title = QString("<img src=\"%1/x\">").arg(server.origin());
+        server.serveHtml("/", "<p>nothing found</p>");
+        server.serveHtml("/1/", listingOf({{title, {"<b>tag</b>", "a &amp; b"}}}));
+        open();
+        const QString cardTitle = title + "<b>tag</b>a &amp; b";
+        QTRY_COMPARE(shownText(root(), "cardTitle"), cardTitle);
+        QCOMPARE(textsShownAsMarkup(root()), QStringList());
+
+        QQuickItem* field = findItem(root(), "searchField");
+        field->forceActiveFocus();
+        test::typeText(view_.get(), "<b>bold</b> &amp; x");
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_COMPARE(shownText(root(), "wallpapersEmpty"), QString("No wallpapers found for \"<b>bold</b> &amp; x\"."));
+        QCOMPARE(shownText(root(), "paneTitle"), QString("Search: \"<b>bold</b> &amp; x\""));
+        QCOMPARE(textsShownAsMarkup(root()), QStringList());
+        screenshot("markup-search");
+
+        click(view_.get(), findItem(root(), "clearButton"));
+        QTRY_VERIFY(findItem(root(), "cardTitle"));
+        click(view_.get(), findItem(root(), "cardTitle"));
+        QTRY_VERIFY(findItem(root(), "detailScreen"));
+        QCOMPARE(textsShownAsMarkup(root()), QStringList());
+        bool titleShown = false;
+        for (QQuickItem* item : itemsBelow(findItem(root(), "detailScreen")))
+            titleShown |= item->isVisible() && item->property("text").toString() == cardTitle;
+        QVERIFY(titleShown);
+        // Frames drawn with the title on screen asked the server for no picture.
+        QSignalSpy frames(view_.get(), &QQuickWindow::frameSwapped);
+        view_->update();
+        QTRY_VERIFY(frames.size() >= 1);
+        for (const std::string& target : server.targets())
+            QVERIFY2(target != "/x", target.c_str());
+        screenshot("markup-detail");
+    }
+
+    // Every press on the detail screen's download button reaches it, also
+    // while the message of the first one is shown.
+    void twoQuickPressesStartTwoDownloads()
+    {
+        test::TemporaryHome home;
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        server.serveHtml("/1/", listingOf({{"Night City", {"city"}}}));
+        server.serveHtml("/w/0/", "<a href='/dl/hd.mp4'>HD</a><a href='/dl/4k.mp4'>4K</a>");
+        test::CannedResponse clip;
+        clip.body = std::string("\0\0\0\x18" "ftypmp42", 12);
+        clip.contentType = "video/mp4";
+        clip.delayMs = 1000;
+        server.serve("/dl/hd.mp4", clip);
+        open();
+        QTRY_VERIFY(findItem(root(), "cardTitle"));
+        click(view_.get(), findItem(root(), "cardTitle"));
+        QTRY_VERIFY(findItem(root(), "detailScreen"));
+        QQuickItem* button = findItem(root(), "detailDownloadHd");
+
+        click(view_.get(), button);
+        QQuickItem* message = findItem(root(), "messageText");
+        QTRY_COMPARE(shownText(root(), "messageText"), QString("Downloading HD wallpaper..."));
+        QVERIFY(!sceneRect(message->parentItem()).intersects(sceneRect(button)));
+        screenshot("detail-message");
+        click(view_.get(), button);
+        const auto downloads = [&server] {
+            int count = 0;
+            for (const std::string& target : server.targets())
+                count += target == "/dl/hd.mp4";
+            return count;
+        };
+        QTRY_COMPARE(downloads(), 2);
+        QTRY_VERIFY(shownText(root(), "messageText").startsWith("Downloading HD") || shownText(root(), "messageText").startsWith("Saved to "));
+    }
+
+    // Back from the About or the detail screen shows the grid where it was
+    // left, with the search text as it was typed.
+    void gridKeepsItsPlaceAcrossPages()
+    {
+        const test::SampleSiteProcess site(TIDEGLASS_SAMPLE_SITE_EXECUTABLE, TIDEGLASS_SAMPLE_CONTENT_DIR);
+        overrideSiteBaseUrl(site.origin());
+        open();
+        QQuickItem* grid = nullptr;
+        QTRY_VERIFY((grid = findItem(root(), "wallpaperGrid")) != nullptr);
+        QTRY_VERIFY(grid->property("contentHeight").toReal() > grid->height() + 800);
+        grid->setProperty("contentY", 800);
+        const qreal scrolled = grid->property("contentY").toReal();
+        findItem(root(), "searchField")->forceActiveFocus();
+        test::typeText(view_.get(), "night");
+
+        click(view_.get(), findItem(root(), "aboutButton"));
+        QTRY_VERIFY(findItem(root(), "aboutScreen"));
+        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTRY_VERIFY(grid->isVisible());
+        QCOMPARE(grid->property("contentY").toReal(), scrolled);
+
+        QQuickItem* title = nullptr;
+        for (QQuickItem* item : itemsBelow(grid))
+            if (!title && item->objectName() == "cardTitle" && item->isVisible()
+                && sceneRect(item).top() > sceneRect(grid).top())
+                title = item;
+        click(view_.get(), title);
+        QTRY_VERIFY(findItem(root(), "detailScreen"));
+        QTest::mouseClick(view_.get(), Qt::BackButton, {}, QPoint(400, 300));
+        QTRY_VERIFY(grid->isVisible());
+        QCOMPARE(grid->property("contentY").toReal(), scrolled);
+        QCOMPARE(findItem(root(), "searchField")->property("text").toString(), QString("night"));
+        screenshot("grid-after-back");
+    }
+
+    // "Try again" under a failure asks the site the same question once more.
+    void tryAgainRepeatsTheFailedRequest()
+    {
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        server.serveHtml("/", "busy", 500);
+        server.serveHtml("/1/", "busy", 500);
+        open();
+        QTRY_VERIFY(findItem(root(), "wallpapersFailure"));
+        screenshot("wallpapers-try-again");
+        server.serveHtml("/1/", listingOf({{"Night City", {}}}));
+        click(view_.get(), findItem(findItem(root(), "wallpapersFailure"), "tryAgainButton"));
+        QTRY_COMPARE(shownText(root(), "cardTitle"), QString("Night City"));
+        const auto requestsOf = [&server](const std::string& target) {
+            const std::vector<std::string> targets = server.targets();
+            return int(std::count(targets.begin(), targets.end(), target));
+        };
+        QCOMPARE(requestsOf("/1/"), 2);
+
+        findItem(root(), "searchField")->forceActiveFocus();
+        test::typeText(view_.get(), "cats");
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_COMPARE(shownText(root(), "wallpapersFailure"),
+                     QString("Failed to load wallpapers.\nException: Search failed"));
+        server.serveHtml("/", "<p>nothing</p>");
+        click(view_.get(), findItem(findItem(root(), "wallpapersFailure"), "tryAgainButton"));
+        QTRY_COMPARE(shownText(root(), "wallpapersEmpty"), QString("No wallpapers found for \"cats\"."));
+        QCOMPARE(requestsOf("/?s=cats"), 2);
+    }
+
+    // Down to the window's smallest width, with a 600-character search, long
+    // titles, tags and category names, nothing leaves its pane (once the
+    // layouts have settled).
+    void longTextsStayInsideTheirPanes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("smallest") << 0;
+        QTest::newRow("1280") << 1280;
+    }
+
+    void longTextsStayInsideTheirPanes()
+    {
+        QFETCH(int, width);
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        const QString longWord = QString("Supercalifragilistic").repeated(6);
+        server.serveHtml("/", "<a href='/tag:long/'>" + htmlEscaped("A category with a name far too long " + longWord) + "</a>");
+        server.serveHtml("/1/", listingOf({{"A title of many words that goes on and on over more than two lines " + longWord,
+                                             {longWord, "tag " + longWord}},
+                                            {longWord, {}}}));
+        open(width == 0 ? 1280 : width);
+        if (width == 0) {
+            QVERIFY(view_->minimumWidth() > 0 && view_->minimumHeight() > 0);
+            view_->resize(view_->minimumSize());
+            QTRY_COMPARE(root()->width(), qreal(view_->minimumWidth()));
+        }
+        QTRY_VERIFY(findItem(root(), "cardTitle") && findItem(root(), "categoryList"));
+        QQuickItem* mainPane = findItem(root(), "mainPane");
+        QQuickItem* sidePane = findItem(root(), "categoryList")->parentItem();
+        QTRY_VERIFY2(drawnOutside(mainPane, sceneRect(mainPane)).isEmpty(), qPrintable(drawnOutside(mainPane, sceneRect(mainPane)).join(", ")));
+        QTRY_VERIFY2(drawnOutside(sidePane, sceneRect(sidePane)).isEmpty(), qPrintable(drawnOutside(sidePane, sceneRect(sidePane)).join(", ")));
+        screenshot(QString("long-texts-%1").arg(root()->width()));
+
+        // The detail screen's title is cut to one line with an ellipsis.
+        click(view_.get(), findItem(root(), "cardTitle"));
+        QQuickItem* detail = nullptr;
+        QTRY_VERIFY((detail = findItem(root(), "detailScreen")) != nullptr);
+        QQuickItem* detailTitle = nullptr;
+        for (QQuickItem* item : itemsBelow(detail))
+            if (item->isVisible() && item->property("text").toString().startsWith("A title of many words"))
+                detailTitle = item;
+        QVERIFY(detailTitle);
+        QTRY_VERIFY(detailTitle->property("truncated").toBool());
+        QCOMPARE(detailTitle->property("lineCount").toInt(), 1);
+        QTRY_VERIFY2(drawnOutside(detail, sceneRect(detail)).isEmpty(), qPrintable(drawnOutside(detail, sceneRect(detail)).join(", ")));
+        screenshot(QString("long-detail-%1").arg(root()->width()));
+        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!findItem(root(), "detailScreen"));
+
+        findItem(root(), "searchField")->forceActiveFocus();
+        test::typeText(view_.get(), QString("night city ").repeated(54) + "xxxxxx");
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_VERIFY(findItem(root(), "wallpapersEmpty"));
+        QCOMPARE(findItem(root(), "searchField")->property("text").toString().size(), 600);
+        QTRY_VERIFY2(drawnOutside(mainPane, sceneRect(mainPane)).isEmpty(), qPrintable(drawnOutside(mainPane, sceneRect(mainPane)).join(", ")));
+        screenshot(QString("long-search-%1").arg(root()->width()));
+    }
+
+    // A card's title ends with an ellipsis exactly when it needs more than two
+    // lines, at every width; every card keeps room for two lines.
+    void cardTitlesAreCutAfterTwoLines_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("720") << 720;
+        QTest::newRow("1000") << 1000;
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1600") << 1600;
+    }
+
+    void cardTitlesAreCutAfterTwoLines()
+    {
+        QFETCH(int, width);
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        QList<QPair<QString, QStringList>> wallpapers;
+        for (const char* title : {"Sea", "Night city lights over the river", "Aurora above the frozen lake at midnight",
+                                     "A quiet forest in the early morning fog with light rain", "Waves", "Neon streets",
+                                     "Mountain pass under a sky full of stars and a thin moon over the ridge"})
+            wallpapers.append({QString(title), QStringList()});
+        server.serveHtml("/1/", listingOf(wallpapers));
+        open(width);
+        QTRY_VERIFY(findItem(root(), "wallpaperGrid"));
+        QTRY_COMPARE(findItem(root(), "wallpaperGrid")->property("count").toInt(), wallpapers.size());
+        QList<QQuickItem*> titles;
+        for (QQuickItem* item : itemsBelow(root()))
+            if (item->objectName() == "cardTitle" && item->isVisible())
+                titles << item;
+        QVERIFY(titles.size() >= 4);
+        for (QQuickItem* title : titles) {
+            const QString text = title->property("text").toString();
+            const int needed = linesOf(text, title->property("font").value<QFont>(), title->width());
+            QCOMPARE(title->property("truncated").toBool(), needed > 2);
+            QCOMPARE(title->property("lineCount").toInt(), qMin(needed, 2));
+            QCOMPARE(title->parentItem()->height(), titles.first()->parentItem()->height());
+            QVERIFY2(title->height() <= title->parentItem()->height() + 0.5,
+                     qPrintable(QString("%1 in %2").arg(title->height()).arg(title->parentItem()->height())));
+        }
+        if (width == 720)
+            screenshot("card-titles-720");
+    }
+
+    // Titles in Japanese, Chinese and Korean have a glyph for every
+    // character: the system brings a font for them.
+    void titlesInAnyScriptHaveGlyphs_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Japanese") << QString::fromUtf8("夜の街とネオン");
+        QTest::newRow("Chinese") << QString::fromUtf8("城市夜景");
+        QTest::newRow("Korean") << QString::fromUtf8("서울의 밤");
+    }
+
+    void titlesInAnyScriptHaveGlyphs()
+    {
+        QFETCH(QString, title);
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        server.serveHtml("/1/", listingOf({{title, {}}}));
+        open();
+        QTRY_COMPARE(shownText(root(), "cardTitle"), title);
+        QTextLayout layout(title, findItem(root(), "cardTitle")->property("font").value<QFont>());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns())
+            for (quint32 glyph : run.glyphIndexes())
+                QVERIFY2(glyph != 0, qPrintable(run.rawFont().familyName() + " has no glyph for " + title));
+        screenshot("title-" + QString(QTest::currentDataTag()).toLower());
     }
 
     void failedDownloadShowsOnRed()

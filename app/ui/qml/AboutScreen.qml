@@ -82,7 +82,7 @@ Page {
             spacing: 2
             Layout.fillWidth: true
             Label { text: fact.title; font.pixelSize: 16 }
-            Label { text: fact.value; color: ColorScheme.on_surface_variant; Layout.fillWidth: true; elide: Text.ElideRight }
+            Label { text: fact.value; textFormat: Text.PlainText; color: ColorScheme.on_surface_variant; Layout.fillWidth: true; elide: Text.ElideRight }
         }
         IconButton {
             iconName: "content_copy"

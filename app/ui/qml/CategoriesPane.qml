@@ -63,10 +63,15 @@ Rectangle {
                 visible: pane.categories && pane.categories.status === PendingResult.Failed
                 heading: "Failed to load categories."
                 failure: pane.categories ? pane.categories.failureText : ""
+                onRetry: pane.home.onRetryCategories()
             }
             Label {
                 objectName: "noCategories"
-                anchors.centerIn: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 visible: pane.categories && pane.categories.status === PendingResult.Done
                          && (!pane.categories.data || pane.categories.data.length === 0)
                 text: "No categories found"
@@ -78,12 +83,17 @@ Rectangle {
                 anchors.topMargin: 4
                 clip: true
                 spacing: 2
-                visible: pane.categories && pane.categories.status === PendingResult.Done
-                model: visible ? pane.categories.data : []
+                // Bound to the fetch, not to visible: a page pushed over the
+                // home hides the list, and its rows and scroll stay for the return.
+                readonly property bool shown: pane.categories !== null && pane.categories.status === PendingResult.Done
+                visible: shown
+                model: shown ? pane.categories.data : []
                 delegate: ItemDelegate {
                     id: row
                     required property var modelData
                     readonly property bool marked: pane.home.markedSlug === modelData.slug
+                    text: modelData.name
+                    Accessible.name: text
                     width: ListView.view.width
                     height: 40
                     padding: 8
@@ -95,11 +105,15 @@ Rectangle {
                             color: row.marked ? ColorScheme.primary : Theme.mutedIcon
                         }
                         Label {
-                            text: row.modelData.name
+                            text: row.text
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             Layout.fillWidth: true
                         }
                     }
+                    focusPolicy: Qt.StrongFocus
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     onClicked: pane.home.onCategorySelected(modelData)
                 }
             }

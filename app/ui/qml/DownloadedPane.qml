@@ -58,10 +58,14 @@ Item {
                 visible: results.listing && results.listing.status === PendingResult.Failed
                 heading: "Failed to load downloads."
                 failure: results.listing ? results.listing.failureText : ""
+                onRetry: paneState.refresh()
             }
             Label {
                 objectName: "downloadsEmpty"
-                anchors.centerIn: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                wrapMode: Text.Wrap
                 visible: results.empty
                 horizontalAlignment: Text.AlignHCenter
                 text: "No downloaded wallpapers yet.\nDownload an MP4 and it will appear here."
@@ -69,10 +73,13 @@ Item {
             ListView {
                 objectName: "downloadList"
                 anchors.fill: parent
-                visible: results.done && !results.empty
+                // Bound to the listing, not to visible: the player page hides
+                // the list, and its rows and scroll stay for the return.
+                readonly property bool shown: results.done && !results.empty
+                visible: shown
                 clip: true
                 spacing: 10
-                model: visible ? results.listing.data : []
+                model: shown ? results.listing.data : []
                 delegate: AppCard {
                     id: row
                     required property string modelData
@@ -91,6 +98,7 @@ Item {
                             Label {
                                 objectName: "fileName"
                                 text: paneState.fileNameOf(row.modelData)
+                                textFormat: Text.PlainText
                                 font.pixelSize: 16
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -98,9 +106,12 @@ Item {
                             }
                             Label {
                                 objectName: "filePath"
-                                text: row.modelData
+                                // A line may break after each separator, and
+                                // inside a name only when it is too long alone.
+                                text: row.modelData.replace(/[\\/]/g, "$&\u200B")
+                                textFormat: Text.PlainText
                                 color: ColorScheme.on_surface_variant
-                                wrapMode: Text.WrapAnywhere
+                                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                 Layout.fillWidth: true
                             }
                         }

@@ -10,6 +10,9 @@ Page {
     objectName: "playerScreen"
 
     required property string file
+    // Full screen shows the picture alone: no app bar, no control row.
+    readonly property bool fullScreen: video.fullScreen
+    function leaveFullScreen() { video.leaveFullScreen() }
 
     background: null
     DownloadedPlayerScreenState {
@@ -17,8 +20,11 @@ Page {
         file: screen.file
     }
     Component.onCompleted: screenState.onFirstShown()
+    // The keys of the player (space, arrows, F) work from the start.
+    StackView.onActivated: video.forceActiveFocus()
 
     header: AppBar {
+        visible: !screen.fullScreen
         title: screenState.fileName
         showBack: true
         onBackClicked: screen.StackView.view.pop()
@@ -26,16 +32,17 @@ Page {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: screen.fullScreen ? 0 : 16
         spacing: 12
 
         RoundedClip {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            radius: 12
+            radius: screen.fullScreen ? 0 : 12
 
             Rectangle { anchors.fill: parent; color: "black" }
             VideoOutput {
+                id: video
                 objectName: "videoOutput"
                 anchors.fill: parent
                 visible: screenState.player !== null
@@ -48,14 +55,16 @@ Page {
                 anchors.margins: 16
                 visible: screenState.failureText !== ""
                 text: screenState.failureText
+                textFormat: Text.PlainText
                 color: Theme.redAccent
-                wrapMode: Text.Wrap
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
         }
 
         RowLayout {
+            visible: !screen.fullScreen
             spacing: 8
             IconButton {
                 objectName: "screenPlayPause"

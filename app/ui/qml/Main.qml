@@ -8,6 +8,10 @@ import Tideglass
 Page {
     id: root
 
+    readonly property bool fullScreen: Window.window !== null && Window.window.visibility === Window.FullScreen
+    // Long texts wrap or elide down to this size; below it they could not.
+    readonly property size minimumSize: Qt.size(720, 480)
+
     Material.theme: Material.Dark
     Material.primary: ColorScheme.primary
     Material.accent: ColorScheme.primary
@@ -23,6 +27,18 @@ Page {
         property: "color"
         value: Theme.pageBackground
     }
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "minimumWidth"
+        value: root.minimumSize.width
+    }
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "minimumHeight"
+        value: root.minimumSize.height
+    }
 
     StackView {
         id: pages
@@ -33,7 +49,53 @@ Page {
         popExit: null
         pushEnter: null
         pushExit: null
+
+        // Escape first leaves a page's full screen, then closes the page.
+        function escapeFromPage() {
+            if (currentItem.fullScreen)
+                currentItem.leaveFullScreen();
+            else
+                leavePage();
+        }
+        function leavePage() {
+            if (depth > 1)
+                pop();
+        }
     }
 
-    MessageBar {}
+    // Back from any page over the home screen: Escape, Alt+Left, the
+    // keyboard's and the mouse's back buttons.
+    Shortcut {
+        sequence: "Escape"
+        enabled: pages.depth > 1
+        onActivated: pages.escapeFromPage()
+    }
+    Shortcut {
+        sequences: ["Alt+Left", "Back"]
+        enabled: pages.depth > 1
+        onActivated: pages.leavePage()
+    }
+    // Over the pages, which take every press of their own: it takes only
+    // the back button's, so the pages still get all other presses.
+    MouseArea {
+        anchors.fill: pages
+        z: 1
+        acceptedButtons: Qt.BackButton
+        onClicked: pages.leavePage()
+    }
+
+    // Below the pages, so that no message covers what they offer; in full
+    // screen the picture alone fills the screen, and messages pass over its top.
+    footer: MessageBar {
+        visible: !root.fullScreen
+    }
+    MessageBar {
+        objectName: "fullScreenMessageBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        z: 2
+        reserved: false
+        visible: root.fullScreen && MessageHost.showing
+    }
 }

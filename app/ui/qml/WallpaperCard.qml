@@ -14,6 +14,15 @@ AppCard {
     signal opened()
 
     fillTop: preview.shown ? preview.height - Theme.cardRadius : 0
+    // The keyboard reaches the card before its buttons; Enter or Space opens it.
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: opened()
+    Keys.onEnterPressed: opened()
+    Keys.onSpacePressed: opened()
+    Accessible.role: Accessible.Button
+    Accessible.name: wallpaper.title
+    Accessible.onPressAction: opened()
+    FocusRing { control: card; radius: Theme.cardRadius + 2; z: 1 }
 
     MouseArea {
         anchors.fill: parent
@@ -51,18 +60,27 @@ AppCard {
                 }
             }
         }
-        Label {
-            objectName: "cardTitle"
+        // Room for two lines on every card: the title is cut by its line
+        // count alone, never by a height that the layout gave it.
+        Item {
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
             Layout.topMargin: 8
-            text: card.wallpaper.title
-            font.pixelSize: 16
-            font.bold: true
-            maximumLineCount: 2
-            wrapMode: Text.Wrap
-            elide: Text.ElideRight
+            Layout.preferredHeight: 2 * Math.ceil(titleMetrics.lineSpacing) // lines start on whole pixels
+            FontMetrics { id: titleMetrics; font: title.font }
+            Label {
+                id: title
+                objectName: "cardTitle"
+                width: parent.width
+                text: card.wallpaper.title
+                textFormat: Text.PlainText
+                font.pixelSize: 16
+                font.bold: true
+                maximumLineCount: 2
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                elide: Text.ElideRight
+            }
         }
         RowLayout {
             Layout.fillWidth: true

@@ -38,6 +38,7 @@ Item {
             objectName: "searchField"
             Layout.fillWidth: true
             placeholderText: "Search wallpapers..."
+            clip: true // a text longer than the field scrolls inside it
             leftPadding: 44
             rightPadding: clearButton.visible ? 44 : 12
             background: Rectangle {
@@ -64,6 +65,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: pane.home.searchQuery !== ""
                 iconName: "close"
+                accessibleName: "Clear search"
                 onClicked: {
                     searchField.text = "";
                     paneState.onClear();
@@ -71,27 +73,35 @@ Item {
             }
         }
 
+        // A long title or chip ends with an ellipsis inside the pane.
         RowLayout {
+            Layout.fillWidth: true
             spacing: 16
             Label {
                 objectName: "paneTitle"
                 text: paneState.title
+                textFormat: Text.PlainText
                 font.pixelSize: 26
                 font.weight: Font.ExtraBold
                 elide: Text.ElideRight
-                Layout.maximumWidth: pane.width - 200
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
             }
             Rectangle {
                 objectName: "paneChip"
                 visible: !paneState.searching
                 implicitWidth: chipLabel.implicitWidth + 24
                 implicitHeight: chipLabel.implicitHeight + 12
+                Layout.maximumWidth: parent.width / 2
                 radius: 8
                 color: Qt.rgba(ColorScheme.primary.r, ColorScheme.primary.g, ColorScheme.primary.b, 0.12)
                 Label {
                     id: chipLabel
                     anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 24)
+                    elide: Text.ElideRight
                     text: paneState.chipLabel
+                    textFormat: Text.PlainText
                     color: ColorScheme.primary
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
@@ -118,20 +128,30 @@ Item {
                 visible: results.fetch && results.fetch.status === PendingResult.Failed
                 heading: "Failed to load wallpapers."
                 failure: results.fetch ? results.fetch.failureText : ""
+                onRetry: paneState.onRetry()
             }
             Label {
                 objectName: "wallpapersEmpty"
-                anchors.centerIn: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.margins: 16
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 visible: results.empty
                 text: paneState.emptyText
+                textFormat: Text.PlainText
             }
             GridView {
                 id: grid
                 objectName: "wallpaperGrid"
                 anchors.fill: parent
-                visible: results.done && !results.empty
+                // Bound to the fetch, not to visible: a page pushed over the
+                // home hides the grid, and its cards and scroll stay for the return.
+                readonly property bool shown: results.done && !results.empty
+                visible: shown
                 clip: true
-                model: visible ? results.fetch.data : []
+                model: shown ? results.fetch.data : []
 
                 readonly property int spacing: 20
                 readonly property int columns: paneState.columnsFor(pane.Window.width)

@@ -19,6 +19,7 @@ ToolButton {
         color: "white"
         opacity: button.pressed ? 0.24 : button.hovered ? 0.12 : 0
     }
+    Accessible.name: tip
     ToolTip.visible: hovered && tip !== ""
     ToolTip.text: tip
     ToolTip.delay: 600

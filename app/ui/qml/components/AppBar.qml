@@ -22,13 +22,16 @@ ToolBar {
         anchors.leftMargin: bar.showBack ? 4 : 16
         spacing: 4
         IconButton {
+            objectName: "backButton"
             visible: bar.showBack
             iconName: "arrow_back"
+            accessibleName: "Back"
             iconColor: ColorScheme.on_surface
             onClicked: bar.backClicked()
         }
         Label {
             text: bar.title
+            textFormat: Text.PlainText
             font.pixelSize: 22
             color: ColorScheme.on_surface
             elide: Text.ElideRight

@@ -2,34 +2,40 @@ import QtQuick
 import QtQuick.Controls
 import Tideglass
 
-// The window's message bar: shows the message host's current message at the
-// bottom, in the default look or on red for a failure.
-Rectangle {
+// The window's message bar: shows the message host's current message, in the
+// default look or on red for a failure. It holds its one line of height even
+// without a message, so that the page above it never moves or hides under a
+// message: every press still lands on the control that was there.
+Item {
     id: bar
 
     readonly property bool failure: MessageHost.failure
+    // Whether the bar keeps its height while no message is shown.
+    property bool reserved: true
 
-    visible: MessageHost.showing
-    anchors.left: parent.left
-    anchors.right: parent.right
-    anchors.bottom: parent.bottom
-    height: messageText.implicitHeight + 28
-    color: failure ? Theme.redAccent : ColorScheme.inverse_surface
-    z: 1000
+    implicitHeight: Math.max(reserved ? 48 : 0, MessageHost.showing ? messageText.implicitHeight + 28 : 0)
+    visible: reserved || MessageHost.showing
 
-    Label {
-        id: messageText
-        objectName: "messageText"
+    Rectangle {
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        verticalAlignment: Text.AlignVCenter
-        text: MessageHost.text
-        wrapMode: Text.Wrap
-        color: bar.failure ? "white" : ColorScheme.inverse_on_surface
-    }
-    MouseArea {
-        anchors.fill: parent
-        onClicked: MessageHost.dismiss()
+        visible: MessageHost.showing
+        color: bar.failure ? Theme.redAccent : ColorScheme.inverse_surface
+
+        Label {
+            id: messageText
+            objectName: "messageText"
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            verticalAlignment: Text.AlignVCenter
+            text: MessageHost.text
+            textFormat: Text.PlainText
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            color: bar.failure ? "white" : ColorScheme.inverse_on_surface
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: MessageHost.dismiss()
+        }
     }
 }

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tideglass
 
-// A Material 3 button with a leading icon: filled, tonal or text.
+// A Material 3 button with a leading icon: filled, tonal or text. Enter
+// presses it like Space.
 Button {
     id: button
 
@@ -21,6 +22,10 @@ Button {
     rightPadding: kind === PillButton.Text ? 12 : 24
     font.capitalization: Font.MixedCase
     font.weight: Font.Medium
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Accessible.name: text
 
     contentItem: RowLayout {
         spacing: 8
@@ -32,6 +37,7 @@ Button {
         }
         Label {
             text: button.text
+            textFormat: Text.PlainText
             font: button.font
             color: button.contentColor
             elide: Text.ElideRight
@@ -49,5 +55,6 @@ Button {
             color: button.contentColor
             opacity: button.pressed ? 0.12 : button.hovered ? 0.08 : 0
         }
+        FocusRing { control: button; radius: height / 2 }
     }
 }

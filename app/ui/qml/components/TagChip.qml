@@ -11,6 +11,8 @@ Rectangle {
     property int horizontalPadding: 8
 
     implicitWidth: label.implicitWidth + 2 * horizontalPadding
+    // Never wider than the row that holds it: a long tag ends with an ellipsis.
+    width: parent ? Math.min(implicitWidth, parent.width) : implicitWidth
     implicitHeight: label.implicitHeight + 8
     radius: 8
     color: "transparent"
@@ -20,6 +22,7 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         text: chip.text
+        textFormat: Text.PlainText
         font.pixelSize: chip.fontSize
         color: ColorScheme.on_surface_variant
         elide: Text.ElideRight

@@ -6,6 +6,9 @@
 // pointer moves over the video and hidden three seconds after it last moved.
 // With the focus, keys drive the player: space play/pause, left/right seek
 // five seconds, up/down volume, F full screen, Escape leaves full screen.
+// Full screen belongs to the video: the window gets back the state it had
+// before (normal or maximised) when full screen is left, when the item leaves
+// the window and when it is destroyed.
 
 #include "video_output/export.h"
 #include "video_output/video_player.h"
@@ -13,8 +16,10 @@
 #include <QPointer>
 #include <QQuickFramebufferObject>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
+#include <optional>
 
 namespace tideglass {
 
@@ -46,6 +51,7 @@ public:
     // Shows the overlay and restarts its three seconds.
     Q_INVOKABLE void showOverlay();
     Q_INVOKABLE void toggleFullScreen();
+    Q_INVOKABLE void enterFullScreen();
     Q_INVOKABLE void leaveFullScreen();
     // A time as the overlay writes it: m:ss, minutes not limited to 59.
     Q_INVOKABLE static QString clockText(double milliseconds);
@@ -61,6 +67,7 @@ protected:
     void hoverEnterEvent(QHoverEvent* event) override;
     void hoverMoveEvent(QHoverEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -72,6 +79,7 @@ private:
     void pointerAt(QPointF position);
     void hideOverlay();
     bool handleKey(int key);
+    void restoreWindow();
     void renderContextCreated(const std::weak_ptr<MpvCore>& core);
 
     QPointer<VideoPlayer> player_;
@@ -80,6 +88,12 @@ private:
     bool overlayVisible_ = false;
     QPointF lastPointer_{-1, -1};
     QMetaObject::Connection visibilityConnection_;
+    // The window this item made full screen, and its states before.
+    QPointer<QWindow> fullScreenWindow_;
+    Qt::WindowStates statesBeforeFullScreen_;
+    // When the last click on the video ended: a double click counts only
+    // when its first click was on the video too.
+    std::optional<quint64> lastReleaseMs_;
 };
 
 } // namespace tideglass
