@@ -19,6 +19,9 @@
 #include <iostream>
 
 #ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #include <shellscalingapi.h>
 #endif
