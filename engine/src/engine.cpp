@@ -10,12 +10,21 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
 
 #include <iostream>
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <shellscalingapi.h>
+#endif
 
 namespace {
 
@@ -29,6 +38,16 @@ void ensureApplication()
     static char name[] = "tideglass";
     static char* argv[] = {name, nullptr};
     new QGuiApplication(argc, argv);
+}
+
+// Fonts shipped in fonts/ beside the executable, for systems that lack the
+// ones the style asks for (the Windows package brings Roboto).
+void addBundledFonts()
+{
+    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    const QStringList fonts = folder.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files);
+    for (const QString& font : fonts)
+        QFontDatabase::addApplicationFont(folder.filePath(font));
 }
 
 // Relative paths are taken from the executable's folder, whatever the
@@ -105,6 +124,7 @@ TideglassEngineRef tideglassEngineCreate(const TideglassEngineProperties* proper
     if (!properties)
         return nullptr;
     ensureApplication();
+    addBundledFonts();
     // Before any window exists: the video output draws with OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     auto engine = std::make_unique<TideglassEngine>();
@@ -200,9 +220,20 @@ TideglassPluginRegistrarRef tideglassEngineGetPluginRegistrar(TideglassEngineRef
 
 unsigned tideglassMonitorDpi(void* monitor)
 {
+#ifdef Q_OS_WIN
+    // The Windows host hands over an HMONITOR; the system knows its DPI
+    // (the process is per-monitor DPI aware, so this is the effective DPI).
+    HMONITOR handle = monitor ? static_cast<HMONITOR>(monitor) : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    UINT dpiX = 96;
+    UINT dpiY = 96;
+    if (FAILED(GetDpiForMonitor(handle, MDT_EFFECTIVE_DPI, &dpiX, &dpiY)))
+        return 96;
+    return dpiX;
+#else
     ensureApplication();
     const QScreen* screen = monitor ? static_cast<QScreen*>(monitor) : QGuiApplication::primaryScreen();
     return screen ? unsigned(96 * screen->devicePixelRatio()) : 96;
+#endif
 }
 
 void tideglassResyncOutputStreams(void)
