@@ -20,8 +20,12 @@ QString HomeScreenState::markedSlug() const
 
 void HomeScreenState::onFirstShown()
 {
-    if (!categories_)
-        fetchCategories();
+    if (categories_)
+        return;
+    // Partial files of downloads that an earlier run left behind can never
+    // be resumed: no download of this run knows them.
+    repository_.repository().removeOrphanedPartials().detach();
+    fetchCategories();
 }
 
 void HomeScreenState::onRetryCategories()

@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QStringList>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace tideglass::test {
@@ -81,11 +82,29 @@ inline void typeText(QWindow* window, const QString& text)
 }
 
 // A left click in the middle of the item, as the user makes it.
+// The item's centre in the scene once it stays put from one frame to the
+// next: a layout that the last change disturbed (buttons shown or hidden in a
+// row, a text that now wraps) may take a few frames to settle.
+inline QPointF settledCentre(QQuickWindow* window, QQuickItem* item)
+{
+    auto centre = [item] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
+    QPointF previous = centre();
+    for (int frame = 0; frame < 20; ++frame) {
+        QSignalSpy framePresented(window, &QQuickWindow::frameSwapped);
+        window->update();
+        if (!framePresented.wait())
+            break;
+        if (centre() == previous)
+            break;
+        previous = centre();
+    }
+    return previous;
+}
+
 inline void click(QQuickWindow* window, QQuickItem* item)
 {
     QVERIFY(item);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    QTest::mouseClick(window, Qt::LeftButton, {}, settledCentre(window, item).toPoint());
 }
 
 } // namespace tideglass::test

@@ -1,7 +1,10 @@
 #include "fixture_server.h"
+#include "temporary_home.h"
 #include "home_screen_state.h"
 #include "site/site_address.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -96,6 +99,24 @@ private slots:
         state.onFirstShown();
         QCOMPARE(state.categories(), categories);
         QCOMPARE(server.requestCount(), 1);
+    }
+
+    void partialFilesOfAnEarlierRunAreRemovedWhenFirstShown()
+    {
+        const test::TemporaryHome home;
+        QVERIFY(QDir().mkpath(home.downloadsFolder()));
+        const QString orphan = home.downloadsFolder() + QStringLiteral("/.Sea-4K.mp4.0f3a.partial");
+        const QString video = home.downloadsFolder() + QStringLiteral("/Sea-4K.mp4");
+        for (const QString& path : {orphan, video}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        HomeScreenState state;
+        state.onFirstShown();
+        QTRY_VERIFY(!QFile::exists(orphan));
+        QVERIFY(QFile::exists(video));
     }
 
     void failedCategoriesKeepTheirText()

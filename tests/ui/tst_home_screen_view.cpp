@@ -251,7 +251,7 @@ private slots:
             if (order.last() == "downloadedButton")
                 screenshot("home-keyboard-focus");
         }
-        QCOMPARE(order, (QStringList{"aboutButton", "downloadedButton", "allWallpapersButton", "aurora", "City", "Sea",
+        QCOMPARE(order, (QStringList{"downloadsButton", "aboutButton", "downloadedButton", "allWallpapersButton", "aurora", "City", "Sea",
                                      "searchField", "WallpaperCard", "downloadHd"}));
 
         // Space on a category row selects it; Enter on "Downloaded" shows the files.
