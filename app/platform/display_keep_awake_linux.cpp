@@ -35,16 +35,37 @@ QDBusMessage screenSaverCall(const QString& method, const QVariantList& argument
     return call;
 }
 
+void withdrawInhibition(uint cookie)
+{
+    // No answer is awaited: the object may be gone by the time it comes.
+    QDBusConnection::sessionBus().send(screenSaverCall(QStringLiteral("UnInhibit"), {cookie}));
+}
+
+// For an object that goes while its request is still unanswered: withdraws
+// the inhibition as soon as the cookie arrives, then deletes itself.
+void withdrawWhenAnswered(const QDBusPendingCall& pending)
+{
+    auto* watcher = new QDBusPendingCallWatcher(pending);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher] {
+        const QDBusPendingReply<uint> reply = *watcher;
+        if (!reply.isError())
+            withdrawInhibition(reply.value());
+        watcher->deleteLater();
+    });
+}
+
 } // namespace
 
-// The inhibition is asked for asynchronously; a stop that comes before the
-// answer withdraws it as soon as the cookie arrives.
+// The inhibition is asked for asynchronously; a stop, or the end of the
+// object, that comes before the answer withdraws it as soon as the cookie
+// arrives.
 struct DisplayKeepAwake::State {
     bool playing = false;
-    bool asking = false;
+    std::optional<QDBusPendingCall> asking; // the Inhibit call, until its answer
     std::optional<uint> cookie;
     QObject context; // ends the pending answer's handling with this object
 
+    ~State();
     void inhibit();
     void uninhibit();
     void inhibited(QDBusPendingCallWatcher* watcher);
@@ -54,10 +75,9 @@ void DisplayKeepAwake::State::inhibit()
 {
     if (asking || cookie || !screenSaverServiceAvailable())
         return;
-    asking = true;
-    const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(
+    asking = QDBusConnection::sessionBus().asyncCall(
         screenSaverCall(QStringLiteral("Inhibit"), {QStringLiteral("Tideglass"), QStringLiteral("Playing a video")}));
-    auto* watcher = new QDBusPendingCallWatcher(pending, &context);
+    auto* watcher = new QDBusPendingCallWatcher(*asking, &context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context,
                      [this, watcher] { inhibited(watcher); });
 }
@@ -65,7 +85,7 @@ void DisplayKeepAwake::State::inhibit()
 void DisplayKeepAwake::State::inhibited(QDBusPendingCallWatcher* watcher)
 {
     watcher->deleteLater();
-    asking = false;
+    asking.reset();
     const QDBusPendingReply<uint> reply = *watcher;
     if (reply.isError()) {
         qInfo().noquote() << "The screen saver did not take the request to keep the display on:"
@@ -79,10 +99,14 @@ void DisplayKeepAwake::State::inhibited(QDBusPendingCallWatcher* watcher)
 
 void DisplayKeepAwake::State::uninhibit()
 {
-    if (!cookie)
-        return;
-    // No answer is awaited: the object may be gone by the time it comes.
-    QDBusConnection::sessionBus().send(screenSaverCall(QStringLiteral("UnInhibit"), {*std::exchange(cookie, {})}));
+    if (cookie)
+        withdrawInhibition(*std::exchange(cookie, {}));
+}
+
+DisplayKeepAwake::State::~State()
+{
+    if (asking)
+        withdrawWhenAnswered(*asking);
 }
 
 DisplayKeepAwake::DisplayKeepAwake() : state_(std::make_unique<State>()) {}

@@ -1,5 +1,6 @@
 #include "lively_launcher.h"
 
+#include "command_line_words.h"
 #include "core/awaiters.h"
 #include "core/failure.h"
 #include "core/paths.h"

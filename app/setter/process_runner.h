@@ -34,6 +34,4 @@ public:
     Task<RunResult> run(QString program, QStringList arguments, RunMode mode) override;
 };
 
-std::vector<std::string> utf8Words(const QStringList& words);
-
 } // namespace tideglass::setter

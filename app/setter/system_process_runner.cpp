@@ -6,18 +6,11 @@
 #include <QProcess>
 
 #ifdef Q_OS_WIN
+#include "command_line_words.h"
 #include "windows_process.h"
 #endif
 
 namespace tideglass::setter {
-std::vector<std::string> utf8Words(const QStringList& words)
-{
-    std::vector<std::string> converted;
-    for (const QString& word : words)
-        converted.push_back(word.toStdString());
-    return converted;
-}
-
 namespace {
 
 #ifdef Q_OS_WIN

@@ -11,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <deque>
+#include <optional>
 
 namespace tideglass::ui {
 

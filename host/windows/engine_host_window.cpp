@@ -11,7 +11,12 @@ EngineHostWindow::EngineHostWindow(const EngineProject& project)
 {
 }
 
-EngineHostWindow::~EngineHostWindow() = default;
+EngineHostWindow::~EngineHostWindow()
+{
+    // Here, not in the base destructor: windowDestroying must run while the
+    // view controller is still a member of a whole EngineHostWindow.
+    destroy();
+}
 
 bool EngineHostWindow::windowCreated()
 {
@@ -35,12 +40,10 @@ bool EngineHostWindow::windowCreated()
 
 void EngineHostWindow::windowDestroying()
 {
-    if (viewController_) {
-        // Cleared first: destroying the view's child window notifies this window,
-        // and that message must not be offered to the controller being destroyed.
-        auto released = std::move(viewController_);
-        released.reset();
-    }
+    // Moved out first: destroying the view's child window notifies this window,
+    // and that message must not be offered to the controller being destroyed.
+    auto released = std::move(viewController_);
+    released.reset();
     Win32Window::windowDestroying();
 }
 

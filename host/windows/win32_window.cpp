@@ -67,16 +67,15 @@ bool Win32Window::create(const std::wstring& title, LogicalPoint origin, Logical
 
 bool Win32Window::show()
 {
-    return ShowWindow(windowHandle_, SW_SHOWNORMAL);
+    return ShowWindow(windowHandle(), SW_SHOWNORMAL);
 }
 
 void Win32Window::destroy()
 {
-    windowDestroying();
-    if (windowHandle_ != nullptr) {
-        DestroyWindow(windowHandle_);
-        windowHandle_ = nullptr;
-    }
+    // Not window_.reset(), which would clear the handle first: it stays set
+    // until WM_NCDESTROY lets go of it, so the hooks see the window as it goes.
+    if (window_)
+        DestroyWindow(window_.get());
     if (liveWindowCount_ == 0) {
         UnregisterClassW(windowClassName, GetModuleHandleW(nullptr));
         windowClassRegistered_ = false;
@@ -86,7 +85,7 @@ void Win32Window::destroy()
 void Win32Window::setChildContent(HWND content)
 {
     childContent_ = content;
-    SetParent(content, windowHandle_);
+    SetParent(content, windowHandle());
     fillClientArea(content, clientArea());
     SetFocus(childContent_);
 }
@@ -94,19 +93,13 @@ void Win32Window::setChildContent(HWND content)
 RECT Win32Window::clientArea() const
 {
     RECT area{};
-    GetClientRect(windowHandle_, &area);
+    GetClientRect(windowHandle(), &area);
     return area;
 }
 
 LRESULT Win32Window::handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept
 {
     switch (message) {
-    case WM_DESTROY:
-        windowHandle_ = nullptr;
-        destroy();
-        if (quitOnClose_)
-            PostQuitMessage(0);
-        return 0;
     case WM_DPICHANGED: {
         const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
         SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
@@ -144,13 +137,36 @@ LRESULT CALLBACK Win32Window::windowProcedure(HWND window, UINT message, WPARAM 
         const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
         auto* self = static_cast<Win32Window*>(creation->lpCreateParams);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->window_.reset(window);
         enableNonClientDpiScaling(window);
-        self->windowHandle_ = window;
         return DefWindowProcW(window, message, wparam, lparam);
     }
-    if (auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
-        return self->handleMessage(window, message, wparam, lparam);
-    return DefWindowProcW(window, message, wparam, lparam);
+    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr)
+        return DefWindowProcW(window, message, wparam, lparam);
+
+    switch (message) {
+    case WM_DESTROY: {
+        // Offered like any message first; the teardown runs here rather than
+        // in handleMessage, which an override may answer without reaching it.
+        const LRESULT result = self->handleMessage(window, message, wparam, lparam);
+        self->windowDestroying();
+        if (self->quitOnClose_)
+            PostQuitMessage(0);
+        return result;
+    }
+    case WM_NCDESTROY:
+        // The last message: the window is gone, so the object lets go of it
+        // without destroying it again.
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        if (self->window_.get() == window)
+            (void)self->window_.release();
+        self->childContent_ = nullptr;
+        return DefWindowProcW(window, message, wparam, lparam);
+    default:
+        break;
+    }
+    return self->handleMessage(window, message, wparam, lparam);
 }
 
 void Win32Window::registerWindowClass()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include <windows.h>
 
@@ -17,10 +19,18 @@ struct LogicalSize {
     int height;
 };
 
+// Destroys the native window it is handed.
+struct WindowDestroyer {
+    void operator()(HWND window) const noexcept { DestroyWindow(window); }
+};
+using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
+
 // Owns at most one native top-level window: creates it hidden and scaled to
 // the DPI of its monitor, keeps one child window filling its client area and
 // holding the focus, follows the app theme and DPI changes. Derived classes
-// extend it through windowCreated, windowDestroying and handleMessage.
+// extend it through windowCreated, windowDestroying and handleMessage, and
+// call destroy() in their own destructor, so that their windowDestroying runs
+// while their members still exist.
 class Win32Window {
 public:
     // Registered by the first create, unregistered with the last object.
@@ -50,7 +60,7 @@ public:
     void setQuitOnClose(bool quitOnClose) { quitOnClose_ = quitOnClose; }
 
     RECT clientArea() const;
-    HWND windowHandle() const { return windowHandle_; }
+    HWND windowHandle() const { return window_.get(); }
 
 protected:
     virtual LRESULT handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
@@ -58,8 +68,8 @@ protected:
     // Runs once the native window exists; false makes create fail.
     virtual bool windowCreated();
 
-    // Runs before the native window goes, possibly twice for one destruction:
-    // an override must do nothing the second time.
+    // Runs once for each native window, at its WM_DESTROY, whoever destroys
+    // it; the window and its children still exist.
     virtual void windowDestroying();
 
 private:
@@ -67,7 +77,9 @@ private:
     static void registerWindowClass();
 
     bool quitOnClose_ = false;
-    HWND windowHandle_ = nullptr;
+    // Taken at WM_NCCREATE, let go at WM_NCDESTROY; the deleter destroys a
+    // window still held when the object goes.
+    UniqueWindow window_;
     HWND childContent_ = nullptr;
 
     // Counts objects, not native windows; main thread only.

@@ -36,6 +36,7 @@ Task<int> answerAfter(std::chrono::milliseconds delay, QStringList& log, int val
 
 Task<int> failAfterPause()
 {
+    FrameProbe probe;
     co_await SleepFor(1ms);
     throw AppException(QStringLiteral("Failed to load wallpapers"));
 }
@@ -103,7 +104,9 @@ private slots:
     {
         QTest::ignoreMessage(QtWarningMsg, "A background task failed: Exception: Failed to load wallpapers");
         failAfterPause().detach();
-        QTest::qWait(50); // let the timer fire; the failure must only be logged
+        // Its frame goes once the failure has been logged; the failure has
+        // not escaped, or this test would not go on.
+        QTRY_COMPARE(FrameProbe::alive, 0);
     }
 
     void workerThreadRunsOffTheGuiThreadAndResumesOnIt()

@@ -97,6 +97,13 @@ void TestDisplayKeepAwake::playingInhibitsAndStoppingWithdraws()
     QTRY_COMPARE(screenSaver.withdrawn, (QList<uint>{100, 101, 102}));
     QCOMPARE(screenSaver.inhibitions.size(), 3);
 
+    // Going away before the answer came: the cookie is withdrawn when it arrives.
+    keepAwake = std::make_unique<DisplayKeepAwake>();
+    keepAwake->setPlaying(true);
+    keepAwake.reset();
+    QTRY_COMPARE(screenSaver.withdrawn, (QList<uint>{100, 101, 102, 103}));
+    QCOMPARE(screenSaver.inhibitions.size(), 4);
+
     serviceSide.unregisterService("org.freedesktop.ScreenSaver");
     QDBusConnection::disconnectFromBus("screen-saver");
 }

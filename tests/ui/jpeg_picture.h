@@ -1,8 +1,11 @@
 #pragma once
 // A plain JPEG picture for the tests' fixture servers to serve as a preview.
 
+#include "fixture_server.h"
+
 #include <QBuffer>
 #include <QImage>
+#include <QSize>
 
 #include <string>
 
@@ -16,6 +19,16 @@ inline std::string jpegPicture(int width, int height)
     QBuffer buffer(&bytes);
     image.save(&buffer, "JPG");
     return bytes.toStdString();
+}
+
+// The answer that serves such a picture of that size, as the site serves previews.
+inline CannedResponse jpegAnswer(QSize size, int delayMs = 0)
+{
+    CannedResponse jpeg;
+    jpeg.body = jpegPicture(size.width(), size.height());
+    jpeg.contentType = "image/jpeg";
+    jpeg.delayMs = delayMs;
+    return jpeg;
 }
 
 } // namespace tideglass::test

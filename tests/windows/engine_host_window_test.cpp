@@ -11,6 +11,7 @@
 #include "wait.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 using namespace tideglass;
@@ -113,15 +114,37 @@ void messagesTheEngineHandlesSkipTheWindowsHandling()
 
 void destroyingReleasesTheViewControllerOnce()
 {
-    TestLog log;
-    {
-        ShownHostWindow window;
-        // destroy() runs the release hook itself and again for WM_DESTROY.
-        window.destroy();
-        CHECK_EQ(countEntries(log.entries(), "viewControllerDestroy"), 1);
-        CHECK(window.windowHandle() == nullptr);
+    struct Row {
+        const char* label;
+        std::function<void(std::unique_ptr<ShownHostWindow>&)> end;
+    };
+    const Row rows[] = {
+        {"destroy()", [](auto& window) { window->destroy(); }},
+        {"DestroyWindow from outside", [](auto& window) { DestroyWindow(window->windowHandle()); }},
+        {"the object destroyed while its window exists", [](auto& window) { window.reset(); }},
+    };
+
+    for (const Row& row : rows) {
+        CaseContext context(row.label);
+        TestLog log;
+        auto window = std::make_unique<ShownHostWindow>();
+        const HWND top = window->windowHandle();
+
+        row.end(window);
+        CHECK(!IsWindow(top));
+        if (window)
+            CHECK(window->windowHandle() == nullptr);
+        window.reset();
+
+        // The engine sees the window's WM_DESTROY, then goes, once.
+        const LogEntries entries = log.entries();
+        CHECK_EQ(countEntries(entries, "viewControllerDestroy"), 1);
+        const int destroyMessage = findEntry(entries, "topLevelMessage", 0, [](const LogEntry& entry) {
+            return entry.number("message") == WM_DESTROY;
+        });
+        CHECK(destroyMessage >= 0);
+        CHECK(destroyMessage < findEntry(entries, "viewControllerDestroy"));
     }
-    CHECK_EQ(countEntries(log.entries(), "viewControllerDestroy"), 1);
 }
 
 void failedViewCreationLeavesTheWindowHidden()

@@ -5,6 +5,7 @@
 #include "wait.h"
 #include "win32_window.h"
 
+#include <functional>
 #include <memory>
 
 using namespace tideglass;
@@ -56,6 +57,74 @@ bool isAbove(HWND upper, HWND lower)
             return false;
     }
     return false;
+}
+
+struct HookCounts {
+    int created = 0;
+    int destroying = 0;
+    int destroyingWithoutWindow = 0; // ran when the window was already gone
+};
+
+// Counts its hooks; like any derived window, it destroys its window in its
+// own destructor.
+class CountingWindow : public Win32Window {
+public:
+    explicit CountingWindow(HookCounts& counts)
+        : counts_(counts)
+    {
+    }
+    ~CountingWindow() override { destroy(); }
+
+protected:
+    bool windowCreated() override
+    {
+        ++counts_.created;
+        return true;
+    }
+    void windowDestroying() override
+    {
+        ++counts_.destroying;
+        if (!IsWindow(windowHandle()))
+            ++counts_.destroyingWithoutWindow;
+    }
+
+private:
+    HookCounts& counts_;
+};
+
+void everyHookRunsOnceHoweverTheWindowEnds()
+{
+    struct Row {
+        const char* label;
+        std::function<void(std::unique_ptr<CountingWindow>&)> end;
+        int windows; // created by the row
+    };
+    const Row rows[] = {
+        {"destroy()", [](auto& window) { window->destroy(); }, 1},
+        {"DestroyWindow from outside", [](auto& window) { DestroyWindow(window->windowHandle()); }, 1},
+        {"WM_CLOSE", [](auto& window) { SendMessageW(window->windowHandle(), WM_CLOSE, 0, 0); }, 1},
+        {"the object destroyed while its window exists", [](auto& window) { window.reset(); }, 1},
+        {"create again", [](auto& window) { REQUIRE(window->create(L"again", {10, 10}, {300, 200})); }, 2},
+    };
+
+    for (const Row& row : rows) {
+        CaseContext context(row.label);
+        HookCounts counts;
+        auto window = std::make_unique<CountingWindow>(counts);
+        REQUIRE(window->create(L"hooks", {10, 10}, {300, 200}));
+        const HWND first = window->windowHandle();
+
+        row.end(window);
+        CHECK(!IsWindow(first));
+        if (window)
+            CHECK(window->windowHandle() != first);
+        window.reset();
+
+        CHECK_EQ(counts.created, row.windows);
+        CHECK_EQ(counts.destroying, row.windows);
+        CHECK_EQ(counts.destroyingWithoutWindow, 0);
+        CHECK(!windowClassRegistered());
+    }
 }
 
 void windowClassIsRegisteredOnceAndUnregisteredWithTheLastWindow()
@@ -175,6 +244,7 @@ int main(int argc, char** argv)
             {"window_class_is_registered_once_and_unregistered_with_the_last_window",
              windowClassIsRegisteredOnceAndUnregisteredWithTheLastWindow},
             {"create_again_replaces_the_window", createAgainReplacesTheWindow},
+            {"every_hook_runs_once_however_the_window_ends", everyHookRunsOnceHoweverTheWindowEnds},
             {"closing_posts_the_quit_message_when_asked", closingPostsTheQuitMessageWhenAsked},
             {"dpi_change_takes_the_suggested_rectangle_without_activating",
              dpiChangeTakesTheSuggestedRectangleWithoutActivating},

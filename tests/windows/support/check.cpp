@@ -65,6 +65,11 @@ int runTestCases(int argc, char** argv, std::initializer_list<TestCase> cases)
 {
     DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE), GetCurrentProcess(), &reportOutput, 0, FALSE,
                     DUPLICATE_SAME_ACCESS);
+    if (argc > 1 && std::strcmp(argv[1], "--list") == 0) {
+        for (const TestCase& testCase : cases)
+            report(testCase.name);
+        return 0;
+    }
     const char* only = argc > 1 ? argv[1] : nullptr;
     int failed = 0;
     int ran = 0;

@@ -16,7 +16,8 @@ struct TestCase {
 };
 
 // Runs the case named by the first argument, or every case without one.
-// Returns 0 when every check held.
+// Returns 0 when every check held. With --list, prints the cases' names, one
+// a line (ctest makes its tests from them).
 int runTestCases(int argc, char** argv, std::initializer_list<TestCase> cases);
 
 void reportFailure(const char* file, int line, const std::string& message);
