@@ -7,7 +7,7 @@
 #include "fixture_server.h"
 #include "message_host.h"
 #include "opened_urls.h"
-#include "preview_image_provider.h"
+#include "main_window_view.h"
 #include "quick_items.h"
 #include "sample_site_process.h"
 #include "site/site_address.h"
@@ -68,24 +68,14 @@ class DownloadsPanelViewTest : public QObject {
 
     void open()
     {
-        view_ = std::make_unique<QQuickView>();
-        view_->engine()->addImportPath("qrc:/qt/qml");
-        ui::installPreviewImages(*view_->engine());
-        view_->setResizeMode(QQuickView::SizeRootObjectToView);
-        view_->resize(1280, 720);
-        view_->setSource(QUrl("qrc:/qt/qml/Tideglass/qml/Main.qml"));
+        view_ = test::loadMainWindow({1280, 720});
         QCOMPARE(view_->status(), QQuickView::Ready);
         view_->show();
         view_->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(view_.get()));
     }
 
-    void screenshot(const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("TIDEGLASS_SCREENSHOT_DIR");
-        if (!folder.isEmpty())
-            view_->grabWindow().save(folder + "/" + name + ".png");
-    }
+    void screenshot(const QString& name) { test::saveScreenshot(*view_, name); }
 
     // The panel's rows, top to bottom.
     QList<PanelRow> panelRows() const

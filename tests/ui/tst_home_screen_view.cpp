@@ -3,8 +3,8 @@
 
 #include "fixture_server.h"
 #include "message_host.h"
+#include "main_window_view.h"
 #include "quick_items.h"
-#include "preview_image_provider.h"
 #include "site/records.h"
 #include "site/site_address.h"
 
@@ -83,12 +83,7 @@ class HomeScreenViewTest : public QObject {
     // The window with its content, not shown yet.
     void load()
     {
-        view_ = std::make_unique<QQuickView>();
-        view_->engine()->addImportPath("qrc:/qt/qml");
-        ui::installPreviewImages(*view_->engine());
-        view_->setResizeMode(QQuickView::SizeRootObjectToView);
-        view_->resize(1280, 720);
-        view_->setSource(QUrl("qrc:/qt/qml/Tideglass/qml/Main.qml"));
+        view_ = test::loadMainWindow({1280, 720});
         QCOMPARE(view_->status(), QQuickView::Ready);
     }
 
@@ -102,12 +97,7 @@ class HomeScreenViewTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(view_.get()));
     }
 
-    void screenshot(const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("TIDEGLASS_SCREENSHOT_DIR");
-        if (!folder.isEmpty())
-            view_->grabWindow().save(folder + "/" + name + ".png");
-    }
+    void screenshot(const QString& name) { test::saveScreenshot(*view_, name); }
 
     QVariant evaluate(const QString& expression)
     {

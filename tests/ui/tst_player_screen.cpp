@@ -3,7 +3,7 @@
 
 #include "downloaded_player_screen_state.h"
 #include "engine/plugin_registration.h"
-#include "preview_image_provider.h"
+#include "main_window_view.h"
 #include "quick_items.h"
 #include "temporary_home.h"
 #include "video_output/video_player.h"
@@ -65,12 +65,7 @@ class PlayerScreenTest : public QObject {
 
     void loadMain()
     {
-        view_ = std::make_unique<QQuickView>();
-        view_->engine()->addImportPath("qrc:/qt/qml");
-        installPreviewImages(*view_->engine());
-        view_->setResizeMode(QQuickView::SizeRootObjectToView);
-        view_->resize(960, 600);
-        view_->setSource(QUrl("qrc:/qt/qml/Tideglass/qml/Main.qml"));
+        view_ = test::loadMainWindow({960, 600});
         QCOMPARE(view_->status(), QQuickView::Ready);
     }
 
@@ -87,12 +82,7 @@ class PlayerScreenTest : public QObject {
         QTRY_VERIFY(findItem(root(), "playButton", true));
     }
 
-    void screenshot(const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("TIDEGLASS_SCREENSHOT_DIR");
-        if (!folder.isEmpty())
-            view_->grabWindow().save(folder + "/" + name + ".png");
-    }
+    void screenshot(const QString& name) { test::saveScreenshot(*view_, name); }
 
     void openScreen(const QString& file)
     {

@@ -4,8 +4,8 @@
 #include "fixture_server.h"
 #include "jpeg_picture.h"
 #include "message_host.h"
+#include "main_window_view.h"
 #include "quick_items.h"
-#include "preview_image_provider.h"
 #include "sample_site_process.h"
 #include "site/records.h"
 #include "site/site_address.h"
@@ -134,12 +134,7 @@ class WallpapersViewTest : public QObject {
 
     void open(int width = 1280)
     {
-        view_ = std::make_unique<QQuickView>();
-        view_->engine()->addImportPath("qrc:/qt/qml");
-        ui::installPreviewImages(*view_->engine());
-        view_->setResizeMode(QQuickView::SizeRootObjectToView);
-        view_->resize(width, 720);
-        view_->setSource(QUrl("qrc:/qt/qml/Tideglass/qml/Main.qml"));
+        view_ = test::loadMainWindow({width, 720});
         QCOMPARE(view_->status(), QQuickView::Ready);
         view_->show();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
@@ -150,12 +145,7 @@ class WallpapersViewTest : public QObject {
 
     QObject* home() { return findItem(root(), "homeScreen")->property("state").value<QObject*>(); }
 
-    void screenshot(const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("TIDEGLASS_SCREENSHOT_DIR");
-        if (!folder.isEmpty())
-            view_->grabWindow().save(folder + "/" + name + ".png");
-    }
+    void screenshot(const QString& name) { test::saveScreenshot(*view_, name); }
 
 private slots:
     void initTestCase() { QQuickStyle::setStyle("Material"); }

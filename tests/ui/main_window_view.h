@@ -1,0 +1,37 @@
+#pragma once
+// The application's window as the view tests open it, and its screenshots.
+
+#include "preview_image_provider.h"
+
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace tideglass::test {
+
+// Main.qml in a view of that size whose root follows the view; not shown yet.
+// Check its status(): QQuickView::Ready once it loaded.
+inline std::unique_ptr<QQuickView> loadMainWindow(QSize size)
+{
+    auto view = std::make_unique<QQuickView>();
+    view->engine()->addImportPath("qrc:/qt/qml");
+    ui::installPreviewImages(*view->engine());
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(size);
+    view->setSource(QUrl("qrc:/qt/qml/Tideglass/qml/Main.qml"));
+    return view;
+}
+
+// Saves what the window shows as NAME.png in the folder that
+// TIDEGLASS_SCREENSHOT_DIR names; nothing without it.
+inline void saveScreenshot(QQuickWindow& window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("TIDEGLASS_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        window.grabWindow().save(folder + "/" + name + ".png");
+}
+
+} // namespace tideglass::test
