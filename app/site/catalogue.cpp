@@ -21,6 +21,8 @@ Task<QList<Category>> fetchMainCategories()
     co_return categoriesFromHomePage(page);
 }
 
+namespace {
+
 // Reading the records of a listing (a thousand entries, say) happens off the
 // GUI thread too.
 Task<QList<Wallpaper>> wallpapersOf(const HtmlDocument& page, EntryFilter filter)
@@ -29,6 +31,8 @@ Task<QList<Wallpaper>> wallpapersOf(const HtmlDocument& page, EntryFilter filter
     QList<Wallpaper> wallpapers = co_await OnWorkerThread(extract);
     co_return wallpapers;
 }
+
+} // namespace
 
 Task<QList<Wallpaper>> fetchWallpapers(std::optional<QString> tagSlug)
 {

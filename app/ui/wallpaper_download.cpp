@@ -8,12 +8,10 @@
 namespace tideglass::ui {
 namespace {
 
-constexpr int failureDurationMs = MessageHost::defaultDurationMs;
-
 void say(const QPointer<MessageHost>& messages, const QString& text, bool failure = false)
 {
     if (messages)
-        messages->show(text, failure, failure ? failureDurationMs : MessageHost::defaultDurationMs);
+        messages->show(text, failure);
 }
 
 Task<void> downloadAndReport(QPointer<MessageHost> messages, QPointer<DownloadList> downloads, DownloadAttempt attempt)
