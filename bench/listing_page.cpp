@@ -8,8 +8,8 @@
 
 namespace {
 
-const std::array<const char*, 12> words = {"Neon",   "Aurora", "Harbour", "Forest", "Desert",  "Nebula",
-                                           "Rainy",  "Street", "Ocean",   "Sakura", "Mountain", "Café"};
+const std::array<const char*, 12> words = {"Neon",  "Aurora", "Harbour", "Forest", "Desert",   "Nebula",
+                                           "Rainy", "Street", "Ocean",   "Sakura", "Mountain", "Café"};
 
 QString word(int n)
 {
@@ -36,9 +36,9 @@ QString card(int n, int padding)
     const QString title = word(n) + QLatin1Char(' ') + word(n / 12) + QStringLiteral(" %1").arg(n);
     const QString slug = title.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
     // Every third card is lazy-loaded: its image has only data-src.
-    const QString image = n % 3 == 2
-        ? QStringLiteral("<img class=\"card__image lazy\" data-src=\"/previews/%1-640x360.jpg\"").arg(slug)
-        : QStringLiteral("<img class=\"card__image\" src=\"/previews/%1-640x360.jpg\"").arg(slug);
+    const QString image =
+        n % 3 == 2 ? QStringLiteral("<img class=\"card__image lazy\" data-src=\"/previews/%1-640x360.jpg\"").arg(slug)
+                   : QStringLiteral("<img class=\"card__image\" src=\"/previews/%1-640x360.jpg\"").arg(slug);
     return QStringLiteral(
                "<article class=\"card\" data-id=\"%1\">\n"
                "  <a href=\"/%2/\" class=\"card__link\" title=\"%3\">\n"

@@ -28,8 +28,9 @@ public:
     bool await_ready() const { return reply_->isFinished(); }
     void await_suspend(std::coroutine_handle<> awaiting) const
     {
-        QObject::connect(reply_, &QNetworkReply::finished, reply_, [awaiting] { awaiting.resume(); },
-                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        QObject::connect(
+            reply_, &QNetworkReply::finished, reply_, [awaiting] { awaiting.resume(); },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     void await_resume() const {}
 
@@ -108,8 +109,8 @@ public:
             } catch (...) {
                 failure_ = std::current_exception();
             }
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [awaiting] { awaiting.resume(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
         });
     }
     Result await_resume()

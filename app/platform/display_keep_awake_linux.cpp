@@ -78,8 +78,7 @@ void DisplayKeepAwake::State::inhibit()
     asking = QDBusConnection::sessionBus().asyncCall(
         screenSaverCall(QStringLiteral("Inhibit"), {QStringLiteral("Tideglass"), QStringLiteral("Playing a video")}));
     auto* watcher = new QDBusPendingCallWatcher(*asking, &context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context,
-                     [this, watcher] { inhibited(watcher); });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context, [this, watcher] { inhibited(watcher); });
 }
 
 void DisplayKeepAwake::State::inhibited(QDBusPendingCallWatcher* watcher)

@@ -108,8 +108,8 @@ std::optional<std::string> firstPathInWhereOutput(std::string_view output)
     return std::nullopt;
 }
 
-std::string failureReport(std::string_view program, const std::vector<std::string>& arguments,
-                          const RunResult& mainRun, const RunResult& fallbackRun)
+std::string failureReport(std::string_view program, const std::vector<std::string>& arguments, const RunResult& mainRun,
+                          const RunResult& fallbackRun)
 {
     std::string plainArguments;
     for (const std::string& argument : arguments)

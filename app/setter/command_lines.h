@@ -57,8 +57,8 @@ struct RunResult {
 
 // The report of a main run and its fallback that both failed: one line each,
 // every line ending with a line break; empty outputs leave their line out.
-std::string failureReport(std::string_view program, const std::vector<std::string>& arguments,
-                          const RunResult& mainRun, const RunResult& fallbackRun);
+std::string failureReport(std::string_view program, const std::vector<std::string>& arguments, const RunResult& mainRun,
+                          const RunResult& fallbackRun);
 
 // Leading and trailing ASCII white space removed.
 std::string trimmedAscii(std::string_view text);

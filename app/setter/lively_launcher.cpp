@@ -120,8 +120,8 @@ Task<void> setAsWallpaperWithLively(std::shared_ptr<ProcessRunner> runner, QStri
     if (fallbackRun.exitCode == 0)
         co_return;
 
-    throw AppException(QString::fromStdString(
-        failureReport(program->toStdString(), utf8Words(arguments), mainRun, fallbackRun)));
+    throw AppException(
+        QString::fromStdString(failureReport(program->toStdString(), utf8Words(arguments), mainRun, fallbackRun)));
 }
 
 } // namespace tideglass::setter

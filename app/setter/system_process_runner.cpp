@@ -6,8 +6,8 @@
 #include <QProcess>
 
 #ifdef Q_OS_WIN
-#include "command_line_words.h"
-#include "windows_process.h"
+#  include "command_line_words.h"
+#  include "windows_process.h"
 #endif
 
 namespace tideglass::setter {

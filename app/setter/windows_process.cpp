@@ -100,16 +100,15 @@ HANDLE checkedFileHandle(HANDLE handle, const char* what)
 class OutputPipe {
 public:
     OutputPipe()
-        : name_(newPipeName())
-        , read_(checkedFileHandle(CreateNamedPipeW(name_.c_str(),
-                                                   PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED |
-                                                       FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                                   PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT |
-                                                       PIPE_REJECT_REMOTE_CLIENTS,
-                                                   1, 0, bufferSize, 0, nullptr),
-                                  "CreateNamedPipeW"))
-        , write_(checkedFileHandle(openWritingEnd(name_), "CreateFileW"))
-        , event_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+        : name_(newPipeName()),
+          read_(checkedFileHandle(
+              CreateNamedPipeW(name_.c_str(),
+                               PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                               PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
+                               bufferSize, 0, nullptr),
+              "CreateNamedPipeW")),
+          write_(checkedFileHandle(openWritingEnd(name_), "CreateFileW")),
+          event_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
     {
         if (!event_.get())
             throwLastError("CreateEventW");
@@ -204,7 +203,7 @@ private:
     }
 
     std::wstring name_;
-    Handle read_; // ours, overlapped
+    Handle read_;  // ours, overlapped
     Handle write_; // the child's, inheritable
     Handle event_;
     OVERLAPPED overlapped_{};

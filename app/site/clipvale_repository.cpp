@@ -26,7 +26,7 @@ Task<QString> ClipvaleRepository::downloadWallpaper(Wallpaper wallpaper, bool is
 }
 
 Task<QString> ClipvaleRepository::downloadWallpaper(Wallpaper wallpaper, bool is4k,
-                                                     std::shared_ptr<DownloadControl> control) const
+                                                    std::shared_ptr<DownloadControl> control) const
 {
     return tideglass::downloadWallpaper(std::move(wallpaper), is4k, std::move(control));
 }

@@ -18,12 +18,13 @@ struct ContentDecoder::Stream {
     QByteArray output = QByteArray(outputBytes, Qt::Uninitialized);
 };
 
-ContentDecoder::ContentDecoder(const QByteArray& encoding) : stream_(std::make_unique<Stream>()), name_(encoding.toLower())
+ContentDecoder::ContentDecoder(const QByteArray& encoding)
+    : stream_(std::make_unique<Stream>()), name_(encoding.toLower())
 {
     gzip_ = name_ == "gzip" || name_ == "x-gzip";
     if (!gzip_ && name_ != "deflate")
-        throw PlatformError(QStringLiteral("Unsupported content encoding in the response body: %1")
-                                .arg(QString::fromLatin1(encoding)));
+        throw PlatformError(
+            QStringLiteral("Unsupported content encoding in the response body: %1").arg(QString::fromLatin1(encoding)));
     if (inflateInit2(&stream_->z, gzip_ ? gzipWindowBits : zlibWindowBits) != Z_OK)
         throw PlatformError(QStringLiteral("Cannot decode the response body"));
 }
@@ -43,7 +44,8 @@ void ContentDecoder::decode(const char* data, qsizetype size, const Output& outp
             // A gzip body may hold several members one after the other; after
             // the end of a deflate stream nothing may follow.
             if (!gzip_)
-                throw PlatformError(QStringLiteral("Broken deflate encoding in the response body (data after its end)"));
+                throw PlatformError(
+                    QStringLiteral("Broken deflate encoding in the response body (data after its end)"));
             inflateReset(&z);
             ended_ = false;
         }
@@ -51,8 +53,9 @@ void ContentDecoder::decode(const char* data, qsizetype size, const Output& outp
         z.avail_out = uInt(stream_->output.size());
         const int result = inflate(&z, Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
-            throw PlatformError(QStringLiteral("Broken %1 encoding in the response body (%2)")
-                                    .arg(QString::fromLatin1(name_), QString::fromLatin1(z.msg ? z.msg : "unreadable")));
+            throw PlatformError(
+                QStringLiteral("Broken %1 encoding in the response body (%2)")
+                    .arg(QString::fromLatin1(name_), QString::fromLatin1(z.msg ? z.msg : "unreadable")));
         }
         ended_ = result == Z_STREAM_END;
         const qsizetype produced = stream_->output.size() - qsizetype(z.avail_out);
@@ -64,7 +67,8 @@ void ContentDecoder::decode(const char* data, qsizetype size, const Output& outp
 void ContentDecoder::finish() const
 {
     if (!ended_)
-        throw PlatformError(QStringLiteral("Broken %1 encoding in the response body (cut short)").arg(QString::fromLatin1(name_)));
+        throw PlatformError(
+            QStringLiteral("Broken %1 encoding in the response body (cut short)").arg(QString::fromLatin1(name_)));
 }
 
 } // namespace tideglass

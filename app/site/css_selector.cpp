@@ -63,8 +63,8 @@ public:
 
     [[noreturn]] void fail(const std::string& what) const
     {
-        throw std::invalid_argument("CSS selector \"" + std::string(text_) + "\": " + what + " at offset "
-                                    + std::to_string(position_));
+        throw std::invalid_argument("CSS selector \"" + std::string(text_) + "\": " + what + " at offset " +
+                                    std::to_string(position_));
     }
 
 private:
@@ -74,8 +74,7 @@ private:
 
 std::string lowerCase(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 

@@ -17,9 +17,9 @@
 #include <system_error>
 
 #ifdef Q_OS_WIN
-#include <io.h>
+#  include <io.h>
 #else
-#include <unistd.h>
+#  include <unistd.h>
 #endif
 
 namespace tideglass {
@@ -60,9 +60,8 @@ QStringList listVideoFiles(const QString& folder)
         throw PlatformError(QStringLiteral("Cannot list folder %1").arg(folder));
     QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     files.removeIf([](const QFileInfo& file) { return !file.filePath().toLower().endsWith(QLatin1String(".mp4")); });
-    std::stable_sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return a.lastModified() > b.lastModified();
-    });
+    std::stable_sort(files.begin(), files.end(),
+                     [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
     QStringList paths;
     for (const QFileInfo& file : files)
         paths.append(joinPath(folder, file.fileName()));

@@ -65,7 +65,8 @@ public:
                 return false;
             receivedBytes_ += size;
             if (decoder_)
-                decoder_->decode(data, size, [this](const char* decoded, qsizetype length) { reader_.readBody(decoded, length); });
+                decoder_->decode(data, size,
+                                 [this](const char* decoded, qsizetype length) { reader_.readBody(decoded, length); });
             else
                 reader_.readBody(data, size);
             return true;
@@ -178,7 +179,7 @@ ResponseHead runHttpGet(const HttpRequest& request, ResponseReader& reader)
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, maximumRedirects);
-    curl_easy_setopt(curl, CURLOPT_PROXY, ""); // no proxy from the environment
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");    // no proxy from the environment
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // safe on any thread
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, receiveBufferBytes);
     // curl's own decoding cannot tell a cut compressed stream from a whole one.

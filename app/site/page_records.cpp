@@ -104,9 +104,8 @@ QList<Category> categoriesFromHomePage(const HtmlDocument& page)
         seenSlugs.insert(slug);
         categories.append(Category(std::move(name), std::move(slug)));
     }
-    std::stable_sort(categories.begin(), categories.end(), [](const Category& a, const Category& b) {
-        return a.name().toLower() < b.name().toLower();
-    });
+    std::stable_sort(categories.begin(), categories.end(),
+                     [](const Category& a, const Category& b) { return a.name().toLower() < b.name().toLower(); });
     return categories;
 }
 

@@ -43,9 +43,7 @@ std::optional<qint64> sizeOfMatchingRange(const QByteArray& contentRange, qint64
 class VideoTransfer : public ResponseReader {
 public:
     VideoTransfer(QUrl link, QString fileName, QString partialPath, std::shared_ptr<DownloadControl> control)
-        : link_(std::move(link)),
-          fileName_(std::move(fileName)),
-          partialPath_(std::move(partialPath)),
+        : link_(std::move(link)), fileName_(std::move(fileName)), partialPath_(std::move(partialPath)),
           control_(std::move(control))
     {
     }
@@ -219,7 +217,8 @@ private:
 
 Task<QString> downloadVideo(QUrl link, QString fileName, std::shared_ptr<DownloadControl> control)
 {
-    auto transfer = std::make_shared<VideoTransfer>(std::move(link), std::move(fileName), control->partialPath, control);
+    auto transfer =
+        std::make_shared<VideoTransfer>(std::move(link), std::move(fileName), control->partialPath, control);
     auto run = [transfer] { return transfer->run(); };
     try {
         const QString path = co_await OnThreadOfItsOwn(run);

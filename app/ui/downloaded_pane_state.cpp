@@ -32,8 +32,8 @@ void DownloadedPaneState::refresh()
 {
     const ClipvaleRepository repository;
     PendingResult* previous = files_;
-    files_ = followTask(repository.listDownloadedWallpapers(), [](const QStringList& files) { return QVariant(files); },
-                        this);
+    files_ = followTask(
+        repository.listDownloadedWallpapers(), [](const QStringList& files) { return QVariant(files); }, this);
     emit filesChanged();
     if (previous)
         previous->deleteLater(); // its result, when it comes, is dropped

@@ -72,7 +72,10 @@ public:
     {
     }
 
-    QQuickTextureFactory* textureFactory() const override { return QQuickTextureFactory::textureFactoryForImage(image_); }
+    QQuickTextureFactory* textureFactory() const override
+    {
+        return QQuickTextureFactory::textureFactoryForImage(image_);
+    }
     QString errorString() const override { return error_; }
 
     // The engine cancels from its image reader thread; the reply belongs to
@@ -80,10 +83,13 @@ public:
     // response with an error, as the engine expects of a cancelled one.
     void cancel() override
     {
-        QMetaObject::invokeMethod(this, [this] {
-            if (reply_)
-                reply_->abort();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (reply_)
+                    reply_->abort();
+            },
+            Qt::QueuedConnection);
     }
 
     // Runs on the GUI thread, where the network manager lives.
@@ -176,13 +182,13 @@ QQuickImageResponse* PreviewImageProvider::requestImageResponse(const QString& i
     const QString key = request.cacheKey();
     auto* response = new PreviewResponse(std::move(request), cache_, decoding_);
     if (std::optional<QImage> cached = cache_.find(key)) {
-        QMetaObject::invokeMethod(response, [response, image = *cached] { response->finishWith(image); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            response, [response, image = *cached] { response->finishWith(image); }, Qt::QueuedConnection);
         return response;
     }
     response->moveToThread(QCoreApplication::instance()->thread());
-    QMetaObject::invokeMethod(response, [response, network = network_] { response->start(network); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        response, [response, network = network_] { response->start(network); }, Qt::QueuedConnection);
     return response;
 }
 

@@ -46,7 +46,7 @@ public:
 
 private:
     PreviewCache cache_;
-    QThreadPool decoding_; // one thread of lower priority: decoding must not crowd out drawing
+    QThreadPool decoding_;           // one thread of lower priority: decoding must not crowd out drawing
     QNetworkAccessManager* network_; // lives on the GUI thread
 };
 

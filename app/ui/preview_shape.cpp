@@ -29,7 +29,9 @@ QPainterPath roundedRectangle(const QRectF& rect, qreal top, qreal bottom)
 PreviewCorners previewCornersFromQuery(const QString& query)
 {
     const QUrlQuery items(query);
-    const auto number = [&items](const char* name) { return items.queryItemValue(QString::fromLatin1(name)).toDouble(); };
+    const auto number = [&items](const char* name) {
+        return items.queryItemValue(QString::fromLatin1(name)).toDouble();
+    };
     return {number("radius"), number("bottomRadius"), number("width")};
 }
 

@@ -37,16 +37,18 @@ Task<void> downloadAndReport(QPointer<MessageHost> messages, QPointer<DownloadLi
 
 } // namespace
 
-void startWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList> downloads, const Wallpaper& wallpaper,
-                            bool is4k)
+void startWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList> downloads,
+                            const Wallpaper& wallpaper, bool is4k)
 {
     // Without a window's list (no engine) the download still runs, unwatched.
-    const DownloadAttempt attempt = downloads ? downloads->add(wallpaper, is4k)
-                                              : DownloadAttempt{0, wallpaper, is4k, std::make_shared<DownloadControl>()};
+    const DownloadAttempt attempt = downloads
+                                        ? downloads->add(wallpaper, is4k)
+                                        : DownloadAttempt{0, wallpaper, is4k, std::make_shared<DownloadControl>()};
     runWallpaperDownload(std::move(messages), std::move(downloads), attempt);
 }
 
-void runWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList> downloads, const DownloadAttempt& attempt)
+void runWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList> downloads,
+                          const DownloadAttempt& attempt)
 {
     downloadAndReport(std::move(messages), std::move(downloads), attempt).detach();
 }

@@ -24,10 +24,11 @@ struct DownloadAttempt;
 // progress and how it ended; a cancelled one ends there quietly, with no
 // failure message. Both window objects are taken before anything else, so
 // the report still comes when the card or screen that started it is gone.
-void startWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList> downloads, const Wallpaper& wallpaper,
-                            bool is4k);
+void startWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList> downloads,
+                            const Wallpaper& wallpaper, bool is4k);
 // One attempt of that action for a row the list already has (a retry).
-void runWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList> downloads, const DownloadAttempt& attempt);
+void runWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList> downloads,
+                          const DownloadAttempt& attempt);
 
 // The detail screen's state: it carries the screen's download action.
 class WallpaperDetailScreenState : public QObject {

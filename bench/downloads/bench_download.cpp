@@ -50,7 +50,8 @@ Task<> run(QString target)
     try {
         const qint64 bytes = co_await fetch(target);
         const double seconds = clock.nsecsElapsed() / 1e9;
-        std::printf("wallpaper bytes=%lld seconds=%.3f MB/s=%.1f peak_rss_MiB=%.1f\n", (long long)bytes, seconds, bytes / 1e6 / seconds, peakResidentMiB());
+        std::printf("wallpaper bytes=%lld seconds=%.3f MB/s=%.1f peak_rss_MiB=%.1f\n", (long long)bytes, seconds,
+                    bytes / 1e6 / seconds, peakResidentMiB());
         QCoreApplication::exit(0);
     } catch (const Failure& failure) {
         std::fprintf(stderr, "%s\n", qPrintable(failure.displayText()));

@@ -19,11 +19,12 @@
 #include <iostream>
 
 #ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#include <shellscalingapi.h>
+#  ifndef NOMINMAX
+#    define NOMINMAX
+#  endif
+#  include <windows.h>
+// After windows.h, which it builds on.
+#  include <shellscalingapi.h>
 #endif
 
 namespace {
@@ -76,11 +77,13 @@ void armNextFrameCallback(TideglassEngine* engine)
         return;
     const auto once = Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection);
     if (view->isExposed()) {
-        QObject::connect(view, &QQuickWindow::frameSwapped, view, [engine] { runNextFrameCallback(engine); }, once);
+        QObject::connect(
+            view, &QQuickWindow::frameSwapped, view, [engine] { runNextFrameCallback(engine); }, once);
     } else if (view->rootObject()) {
         QTimer::singleShot(0, view, [engine] { runNextFrameCallback(engine); });
     } else {
-        QObject::connect(view, &QQuickView::statusChanged, view, [engine] { armNextFrameCallback(engine); }, once);
+        QObject::connect(
+            view, &QQuickView::statusChanged, view, [engine] { armNextFrameCallback(engine); }, once);
     }
 }
 
@@ -181,8 +184,8 @@ void* tideglassViewGetNativeWindow(TideglassViewRef view)
 #endif
 }
 
-int tideglassViewControllerHandleTopLevelWindowMessage(TideglassViewControllerRef, void*, uint32_t, uintptr_t,
-                                                       intptr_t, intptr_t*)
+int tideglassViewControllerHandleTopLevelWindowMessage(TideglassViewControllerRef, void*, uint32_t, uintptr_t, intptr_t,
+                                                       intptr_t*)
 {
     return 0; // Qt handles its own window's messages; the host's stay the host's
 }
@@ -223,7 +226,8 @@ unsigned tideglassMonitorDpi(void* monitor)
 #ifdef Q_OS_WIN
     // The Windows host hands over an HMONITOR; the system knows its DPI
     // (the process is per-monitor DPI aware, so this is the effective DPI).
-    HMONITOR handle = monitor ? static_cast<HMONITOR>(monitor) : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    HMONITOR handle =
+        monitor ? static_cast<HMONITOR>(monitor) : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     UINT dpiX = 96;
     UINT dpiY = 96;
     if (FAILED(GetDpiForMonitor(handle, MDT_EFFECTIVE_DPI, &dpiX, &dpiY)))

@@ -34,10 +34,14 @@ TideglassEngineRef createEngine(const EngineProject& project)
     for (const std::string& argument : project.entrypointArguments)
         arguments.push_back(argument.c_str());
     const TideglassEngineProperties properties{
-        project.assetsPath.c_str(),  project.icuDataPath.c_str(),
-        project.appModulePath.c_str(), project.entrypointName.c_str(),
-        int(arguments.size()),       arguments.empty() ? nullptr : arguments.data(),
-        0,                           0,
+        project.assetsPath.c_str(),
+        project.icuDataPath.c_str(),
+        project.appModulePath.c_str(),
+        project.entrypointName.c_str(),
+        int(arguments.size()),
+        arguments.empty() ? nullptr : arguments.data(),
+        0,
+        0,
     };
     return tideglassEngineCreate(&properties);
 }
@@ -46,8 +50,7 @@ void registerNativePlugins(TideglassEngineRef engine)
 {
     tideglassVideoLibsPluginRegister(tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_VIDEO_LIBS_PLUGIN_NAME));
     tideglassVideoOutputPluginRegister(tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_VIDEO_OUTPUT_PLUGIN_NAME));
-    tideglassSystemVolumePluginRegister(
-        tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_SYSTEM_VOLUME_PLUGIN_NAME));
+    tideglassSystemVolumePluginRegister(tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_SYSTEM_VOLUME_PLUGIN_NAME));
 }
 
 void showWindow(void* window)

@@ -6,10 +6,7 @@
 
 namespace tideglass {
 
-EngineHostWindow::EngineHostWindow(const EngineProject& project)
-    : project_(project)
-{
-}
+EngineHostWindow::EngineHostWindow(const EngineProject& project) : project_(project) {}
 
 EngineHostWindow::~EngineHostWindow()
 {
@@ -63,8 +60,7 @@ void EngineHostWindow::registerNativePlugins(TideglassEngineRef engine)
 {
     tideglassVideoLibsPluginRegister(tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_VIDEO_LIBS_PLUGIN_NAME));
     tideglassVideoOutputPluginRegister(tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_VIDEO_OUTPUT_PLUGIN_NAME));
-    tideglassSystemVolumePluginRegister(
-        tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_SYSTEM_VOLUME_PLUGIN_NAME));
+    tideglassSystemVolumePluginRegister(tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_SYSTEM_VOLUME_PLUGIN_NAME));
 }
 
 } // namespace tideglass

@@ -3,9 +3,8 @@
 namespace tideglass {
 
 EngineProject::EngineProject(const std::wstring& dataDirectory)
-    : assetsPath(dataDirectory + L"\\assets")
-    , icuDataPath(dataDirectory + L"\\icudtl.dat")
-    , appModulePath(dataDirectory + L"\\app.so")
+    : assetsPath(dataDirectory + L"\\assets"), icuDataPath(dataDirectory + L"\\icudtl.dat"),
+      appModulePath(dataDirectory + L"\\app.so")
 {
 }
 

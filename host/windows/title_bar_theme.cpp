@@ -14,9 +14,9 @@ std::optional<BOOL> titleBarDarkModeFromAppTheme()
 {
     DWORD appsUseLightTheme = 0;
     DWORD size = sizeof(appsUseLightTheme);
-    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER,
-                                        L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                                        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &appsUseLightTheme, &size);
+    const LSTATUS status =
+        RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &appsUseLightTheme, &size);
     if (status != ERROR_SUCCESS)
         return std::nullopt;
     return appsUseLightTheme == 0 ? TRUE : FALSE;

@@ -55,10 +55,9 @@ bool Win32Window::create(const std::wstring& title, LogicalPoint origin, Logical
 
     const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
     const double scale = tideglassMonitorDpi(monitor) / kLogicalDpi;
-    const HWND window = CreateWindowExW(0, windowClassName, title.c_str(), WS_OVERLAPPEDWINDOW,
-                                        scaled(origin.x, scale), scaled(origin.y, scale),
-                                        scaled(size.width, scale), scaled(size.height, scale), nullptr, nullptr,
-                                        GetModuleHandleW(nullptr), this);
+    const HWND window = CreateWindowExW(0, windowClassName, title.c_str(), WS_OVERLAPPEDWINDOW, scaled(origin.x, scale),
+                                        scaled(origin.y, scale), scaled(size.width, scale), scaled(size.height, scale),
+                                        nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (window == nullptr)
         return false;
     applyTitleBarTheme(window);
@@ -127,9 +126,7 @@ bool Win32Window::windowCreated()
     return true;
 }
 
-void Win32Window::windowDestroying()
-{
-}
+void Win32Window::windowDestroying() {}
 
 LRESULT CALLBACK Win32Window::windowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept
 {

@@ -227,12 +227,23 @@ bool VideoOutput::handleKey(int key)
     if (!player_)
         return false;
     switch (key) {
-    case Qt::Key_Space: player_->togglePlayPause(); break;
-    case Qt::Key_Left: player_->seekBy(-seekStepMs); break;
-    case Qt::Key_Right: player_->seekBy(seekStepMs); break;
-    case Qt::Key_Up: player_->setVolume(player_->volume() + volumeStep); break;
-    case Qt::Key_Down: player_->setVolume(player_->volume() - volumeStep); break;
-    default: return false;
+    case Qt::Key_Space:
+        player_->togglePlayPause();
+        break;
+    case Qt::Key_Left:
+        player_->seekBy(-seekStepMs);
+        break;
+    case Qt::Key_Right:
+        player_->seekBy(seekStepMs);
+        break;
+    case Qt::Key_Up:
+        player_->setVolume(player_->volume() + volumeStep);
+        break;
+    case Qt::Key_Down:
+        player_->setVolume(player_->volume() - volumeStep);
+        break;
+    default:
+        return false;
     }
     showOverlay();
     return true;

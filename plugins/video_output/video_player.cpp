@@ -22,12 +22,9 @@ struct Observation {
 };
 
 constexpr Observation observations[] = {
-    {Observed::Pause, "pause", MPV_FORMAT_FLAG},
-    {Observed::Idle, "idle-active", MPV_FORMAT_FLAG},
-    {Observed::Position, "time-pos", MPV_FORMAT_DOUBLE},
-    {Observed::Duration, "duration", MPV_FORMAT_DOUBLE},
-    {Observed::Volume, "volume", MPV_FORMAT_DOUBLE},
-    {Observed::Mute, "mute", MPV_FORMAT_FLAG},
+    {Observed::Pause, "pause", MPV_FORMAT_FLAG},         {Observed::Idle, "idle-active", MPV_FORMAT_FLAG},
+    {Observed::Position, "time-pos", MPV_FORMAT_DOUBLE}, {Observed::Duration, "duration", MPV_FORMAT_DOUBLE},
+    {Observed::Volume, "volume", MPV_FORMAT_DOUBLE},     {Observed::Mute, "mute", MPV_FORMAT_FLAG},
 };
 
 QByteArray secondsText(double milliseconds)
@@ -138,9 +135,7 @@ void VideoPlayer::togglePlayPause()
 
 void VideoPlayer::seekTo(double positionMs)
 {
-    submit([position = secondsText(positionMs)](MpvCore& core) {
-        core.command({"seek", position, "absolute+exact"});
-    });
+    submit([position = secondsText(positionMs)](MpvCore& core) { core.command({"seek", position, "absolute+exact"}); });
 }
 
 void VideoPlayer::seekBy(double offsetMs)

@@ -120,16 +120,14 @@ class CliTest : public QObject {
             QTest::newRow(replies[row].name) << int(row);
     }
 
-    static QJsonArray array(const QByteArray& json)
-    {
-        return QJsonDocument::fromJson(json).array();
-    }
+    static QJsonArray array(const QByteArray& json) { return QJsonDocument::fromJson(json).array(); }
 
 private slots:
     void initTestCase()
     {
         QDir(home_.path()).mkdir("Downloads");
-        site_ = std::make_unique<test::SampleSiteProcess>(TIDEGLASS_SAMPLE_SITE_EXECUTABLE, TIDEGLASS_SAMPLE_CONTENT_DIR);
+        site_ =
+            std::make_unique<test::SampleSiteProcess>(TIDEGLASS_SAMPLE_SITE_EXECUTABLE, TIDEGLASS_SAMPLE_CONTENT_DIR);
         QVERIFY(site_->origin().startsWith("http://127.0.0.1:"));
     }
 
@@ -164,7 +162,8 @@ private slots:
     void downloadWritesTheVideoAndTheListingShowsIt()
     {
         const QJsonObject wallpaper = array(cli({"wallpapers"}).out).first().toObject();
-        const CliRun download = cli({"download", wallpaper["pageUrl"].toString(), "--4k", "--title", "Night City: Rain"});
+        const CliRun download =
+            cli({"download", wallpaper["pageUrl"].toString(), "--4k", "--title", "Night City: Rain"});
         QCOMPARE(download.exitCode, 0);
         const QString path = QJsonDocument::fromJson("[" + download.out + "]").array().first().toString();
         QCOMPARE(path, home_.path() + "/Downloads/Orvik4kWallpaper/Night City_ Rain-4K.mp4");

@@ -13,10 +13,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("ascii") << QString("\t\n\v\f\r  a b \r\n") << QString("a b");
-        QTest::newRow("unicode spaces") << QString::fromUtf16(u"\u0085\u00A0\u1680\u2000\u200A\u2028\u2029\u202F\u205F\u3000\uFEFFx\u00A0")
-                                        << QString("x");
-        QTest::newRow("zero-width space stays") << QString::fromUtf16(u"\u200Bx\u200B") << QString::fromUtf16(u"\u200Bx\u200B");
-        QTest::newRow("mongolian vowel separator stays") << QString::fromUtf16(u"\u180Ex") << QString::fromUtf16(u"\u180Ex");
+        QTest::newRow("unicode spaces")
+            << QString::fromUtf16(u"\u0085\u00A0\u1680\u2000\u200A\u2028\u2029\u202F\u205F\u3000\uFEFFx\u00A0")
+            << QString("x");
+        QTest::newRow("zero-width space stays")
+            << QString::fromUtf16(u"\u200Bx\u200B") << QString::fromUtf16(u"\u200Bx\u200B");
+        QTest::newRow("mongolian vowel separator stays")
+            << QString::fromUtf16(u"\u180Ex") << QString::fromUtf16(u"\u180Ex");
         QTest::newRow("all space") << QString(" \t ") << QString();
     }
 

@@ -104,10 +104,12 @@ private slots:
         process.start(host.executable(), {"one", "two words", "", "caf\u00e9"});
 
         Window window = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display_, DefaultRootWindow(display_), "Orvik: 4k - wallpaper")) != 0,
+        QTRY_VERIFY_WITH_TIMEOUT((window =
+                                      findWindow(display_, DefaultRootWindow(display_), "Orvik: 4k - wallpaper")) != 0,
                                  20000);
         XWindowAttributes attributes{};
-        QTRY_VERIFY_WITH_TIMEOUT(XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable,
+        QTRY_VERIFY_WITH_TIMEOUT(XGetWindowAttributes(display_, window, &attributes) &&
+                                     attributes.map_state == IsViewable,
                                  20000);
         QCOMPARE(attributes.width, 1280);
         QCOMPARE(attributes.height, 720);

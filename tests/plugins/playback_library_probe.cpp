@@ -13,7 +13,7 @@ int main()
     qputenv("TIDEGLASS_MPV_LIBRARY", qgetenv("TIDEGLASS_MPV_LIBRARY_LATER"));
     QString secondError;
     const bool second = tideglass::initializePlaybackLibrary(&secondError);
-    std::printf("first=%d\nsecond=%d\napi=%d\nsame-error=%d\nerror=%s\n", first, second,
-                tideglass::mpvApi() != nullptr, firstError == secondError, qPrintable(firstError));
+    std::printf("first=%d\nsecond=%d\napi=%d\nsame-error=%d\nerror=%s\n", first, second, tideglass::mpvApi() != nullptr,
+                firstError == secondError, qPrintable(firstError));
     return 0;
 }

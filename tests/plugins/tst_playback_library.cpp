@@ -7,7 +7,6 @@
 
 namespace {
 
-
 // Runs the probe with the library name for its first and second call.
 QMap<QString, QString> runProbe(const QString& name, const QString& laterName)
 {
@@ -56,10 +55,10 @@ void TestPlaybackLibrary::loadsOnceAndKeepsTheResult_data()
     QTest::newRow("missing") << "libmpv-does-not-exist.so" << false
                              << "The video playback library libmpv-does-not-exist.so cannot be located or loaded: ";
     QTest::newRow("not a library") << notALibrary.fileName() << false
-                                   << "The video playback library " + notALibrary.fileName()
-                                          + " cannot be located or loaded: ";
-    QTest::newRow("a library that is not mpv") << "libz.so.1" << false
-                                               << "The video playback library libz.so.1 lacks mpv_client_api_version, ";
+                                   << "The video playback library " + notALibrary.fileName() +
+                                          " cannot be located or loaded: ";
+    QTest::newRow("a library that is not mpv")
+        << "libz.so.1" << false << "The video playback library libz.so.1 lacks mpv_client_api_version, ";
 }
 
 void TestPlaybackLibrary::loadsOnceAndKeepsTheResult()

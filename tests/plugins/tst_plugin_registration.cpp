@@ -23,8 +23,8 @@ private slots:
 
 void TestPluginRegistration::registersTheVideoTypes()
 {
-    const TideglassEngineProperties properties{L"data/assets", L"data/icudtl.dat", L"data/app.so", nullptr, 0,
-                                               nullptr,        0,                  0};
+    const TideglassEngineProperties properties{
+        L"data/assets", L"data/icudtl.dat", L"data/app.so", nullptr, 0, nullptr, 0, 0};
     TideglassEngineRef engine = tideglassEngineCreate(&properties);
     QVERIFY(engine);
     tideglassVideoLibsPluginRegister(tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_VIDEO_LIBS_PLUGIN_NAME));
@@ -44,7 +44,8 @@ void TestPluginRegistration::registersTheVideoTypes()
             property VideoPlayer player: VideoPlayer { audioOutput: "null" }
             VideoOutput { objectName: "output"; player: parent.player }
         }
-    )", QUrl());
+    )",
+                      QUrl());
     std::unique_ptr<QObject> root(component.create());
     QVERIFY2(root, qPrintable(component.errorString()));
     auto* player = root->property("player").value<tideglass::VideoPlayer*>();

@@ -136,7 +136,8 @@ void TestVideoOutput::pictureIsFittedCentredAndUpright()
     QImage image;
     QTRY_VERIFY_WITH_TIMEOUT(!colourNear((image = scene_->grab()).pixelColor(at(0.5, 0.5)), QColor(128, 128, 128), 8),
                              playbackTimeoutMs);
-    QVERIFY2(colourNear(image.pixelColor(at(0.52, 0.19)), yellow) && colourNear(image.pixelColor(at(0.61, 0.19)), yellow),
+    QVERIFY2(colourNear(image.pixelColor(at(0.52, 0.19)), yellow) &&
+                 colourNear(image.pixelColor(at(0.61, 0.19)), yellow),
              "the picture is upside down or missing");
     QVERIFY2(!colourNear(image.pixelColor(at(0.52, 0.81)), image.pixelColor(at(0.61, 0.81))),
              "the band of hues is not at the bottom");
@@ -151,7 +152,8 @@ void TestVideoOutput::pictureIsFittedCentredAndUpright()
         outside << QPoint(int(picture.left() / 2), windowSize.height() / 2)
                 << QPoint(windowSize.width() - 1 - int(picture.left() / 2), windowSize.height() / 2);
     for (const QPoint& point : outside)
-        QVERIFY2(colourNear(image.pixelColor(point), Qt::black, 8), qPrintable(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
+        QVERIFY2(colourNear(image.pixelColor(point), Qt::black, 8),
+                 qPrintable(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
 }
 
 void TestVideoOutput::overlayShowsOnMovementAndHidesThreeSecondsLater()

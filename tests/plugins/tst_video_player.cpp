@@ -218,11 +218,14 @@ void TestVideoPlayer::filesReferringToOtherFilesAreNotFollowed_data()
     QTest::addColumn<QString>("content");
     const QString other = testClip(QStringLiteral("testsrc-1s-320x180.ts"));
     QTest::newRow("plain playlist") << "list.m3u" << other + "\n";
-    QTest::newRow("extended playlist") << "list.m3u" << "#EXTM3U\n#EXTINF:1,clip\n" + other + "\n";
-    QTest::newRow("edit list") << "list.edl" << "# mpv EDL v0\n" + other + "\n";
+    QTest::newRow("extended playlist") << "list.m3u"
+                                       << "#EXTM3U\n#EXTINF:1,clip\n" + other + "\n";
+    QTest::newRow("edit list") << "list.edl"
+                               << "# mpv EDL v0\n" + other + "\n";
     QTest::newRow("HLS manifest") << "list.m3u8"
                                   << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + other + "\n#EXT-X-ENDLIST\n";
-    QTest::newRow("disguised as MP4") << "list.mp4" << "#EXTM3U\n" + other + "\n";
+    QTest::newRow("disguised as MP4") << "list.mp4"
+                                      << "#EXTM3U\n" + other + "\n";
 }
 
 // Followed, the referring file would play the 1 s clip it names.

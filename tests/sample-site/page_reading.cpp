@@ -24,7 +24,8 @@ void collectElements(const GumboNode* node, std::initializer_list<GumboTag> tags
     const GumboVector& children = node->v.element.children;
     for (unsigned i = 0; i < children.length; ++i) {
         const auto* child = static_cast<const GumboNode*>(children.data[i]);
-        if (child->type == GUMBO_NODE_ELEMENT && std::find(tags.begin(), tags.end(), child->v.element.tag) != tags.end())
+        if (child->type == GUMBO_NODE_ELEMENT &&
+            std::find(tags.begin(), tags.end(), child->v.element.tag) != tags.end())
             found.append(child);
         collectElements(child, tags, found);
     }
@@ -100,7 +101,8 @@ QList<LinkOnPage> linksStartingWith(const QByteArray& html, const QString& prefi
 QList<ListedWallpaper> listedWallpapers(const QByteArray& html)
 {
     auto isWallpaperLink = [](const QString& href) {
-        return href.startsWith('/') && !href.startsWith("/tag:") && !href.startsWith("/page/") && !href.startsWith("/?");
+        return href.startsWith('/') && !href.startsWith("/tag:") && !href.startsWith("/page/") &&
+               !href.startsWith("/?");
     };
     const Document document = parse(html);
     QList<ListedWallpaper> found;

@@ -302,8 +302,9 @@ void SampleSiteServerTest::servesClipsAtTheirResolution()
     clip.write(response.body);
     clip.flush();
     QProcess ffprobe;
-    ffprobe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                              "stream=width,height:format=duration", "-of", "default=noprint_wrappers=1", clip.fileName()});
+    ffprobe.start("ffprobe",
+                  {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height:format=duration",
+                   "-of", "default=noprint_wrappers=1", clip.fileName()});
     QVERIFY(ffprobe.waitForFinished(waitMs));
     QCOMPARE(ffprobe.exitCode(), 0);
     const QString probed = QString::fromUtf8(ffprobe.readAllStandardOutput());
@@ -379,12 +380,13 @@ void SampleSiteServerTest::clipsHonourRangesAndTheBandwidthLimit()
     const qint64 from = whole.size() / 2;
     const ClipResponse rest = getRange(origin + path, "bytes=" + QByteArray::number(from) + "-");
     QCOMPARE(rest.status, 206);
-    QCOMPARE(rest.contentRange, "bytes " + QByteArray::number(from) + "-" + QByteArray::number(whole.size() - 1) + "/"
-                                    + QByteArray::number(whole.size()));
+    QCOMPARE(rest.contentRange, "bytes " + QByteArray::number(from) + "-" + QByteArray::number(whole.size() - 1) + "/" +
+                                    QByteArray::number(whole.size()));
     QVERIFY(rest.body == whole.mid(from));
     // The server waits 100 ms before each piece: the rest cannot come sooner.
     const qint64 pieces = (whole.size() - from) / (bytesPerSecond / 10);
-    QVERIFY2(rest.elapsedMs >= pieces * 100, qPrintable(QStringLiteral("%1 ms for %2 pieces").arg(rest.elapsedMs).arg(pieces)));
+    QVERIFY2(rest.elapsedMs >= pieces * 100,
+             qPrintable(QStringLiteral("%1 ms for %2 pieces").arg(rest.elapsedMs).arg(pieces)));
 }
 
 QTEST_GUILESS_MAIN(SampleSiteServerTest)

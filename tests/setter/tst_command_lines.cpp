@@ -21,15 +21,24 @@ private slots:
     {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("quoted");
-        QTest::newRow("plain") << "setwp" << "setwp";
-        QTest::newRow("empty") << "" << "\"\"";
-        QTest::newRow("space") << "C:\\a b.mp4" << "\"C:\\a b.mp4\"";
-        QTest::newRow("tab") << "a\tb" << "\"a\tb\"";
-        QTest::newRow("inner quote") << "say \"hi\"" << "\"say \\\"hi\\\"\"";
-        QTest::newRow("backslashes before a quote doubled") << "a\\\\\"b" << "\"a\\\\\\\\\\\"b\"";
-        QTest::newRow("backslash before the closing quote doubled") << "C:\\a b\\" << "\"C:\\a b\\\\\"";
-        QTest::newRow("other backslashes stay") << "C:\\x y\\z" << "\"C:\\x y\\z\"";
-        QTest::newRow("no quoting without space") << "C:\\x\\&%PATH%^!.mp4" << "C:\\x\\&%PATH%^!.mp4";
+        QTest::newRow("plain") << "setwp"
+                               << "setwp";
+        QTest::newRow("empty") << ""
+                               << "\"\"";
+        QTest::newRow("space") << "C:\\a b.mp4"
+                               << "\"C:\\a b.mp4\"";
+        QTest::newRow("tab") << "a\tb"
+                             << "\"a\tb\"";
+        QTest::newRow("inner quote") << "say \"hi\""
+                                     << "\"say \\\"hi\\\"\"";
+        QTest::newRow("backslashes before a quote doubled") << "a\\\\\"b"
+                                                            << "\"a\\\\\\\\\\\"b\"";
+        QTest::newRow("backslash before the closing quote doubled") << "C:\\a b\\"
+                                                                    << "\"C:\\a b\\\\\"";
+        QTest::newRow("other backslashes stay") << "C:\\x y\\z"
+                                                << "\"C:\\x y\\z\"";
+        QTest::newRow("no quoting without space") << "C:\\x\\&%PATH%^!.mp4"
+                                                  << "C:\\x\\&%PATH%^!.mp4";
     }
 
     void quoteArgument()
@@ -43,9 +52,12 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("quoted");
-        QTest::newRow("no space") << "where" << "where";
-        QTest::newRow("space") << "C:\\Program Files\\Lively Wallpaper\\lively.exe" << "\"C:\\Program Files\\Lively Wallpaper\\lively.exe\"";
-        QTest::newRow("space and quote") << "\"C:\\a b\\x.exe\"" << "\"C:\\a b\\x.exe\"";
+        QTest::newRow("no space") << "where"
+                                  << "where";
+        QTest::newRow("space") << "C:\\Program Files\\Lively Wallpaper\\lively.exe"
+                               << "\"C:\\Program Files\\Lively Wallpaper\\lively.exe\"";
+        QTest::newRow("space and quote") << "\"C:\\a b\\x.exe\""
+                                         << "\"C:\\a b\\x.exe\"";
     }
 
     void quoteProgram()
@@ -78,14 +90,22 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
-        QTest::newRow("plain") << "setwp" << "setwp";
-        QTest::newRow("option") << "--file" << "--file";
-        QTest::newRow("space") << "C:\\a b.mp4" << "\"C:\\a b.mp4\"";
-        QTest::newRow("ampersand") << "C:\\a&b.mp4" << "\"C:\\a&b.mp4\"";
-        QTest::newRow("parentheses") << "C:\\a(1).mp4" << "\"C:\\a(1).mp4\"";
-        QTest::newRow("percent and caret stay bare") << "C:\\%PATH%^x.mp4" << "C:\\%PATH%^x.mp4";
-        QTest::newRow("space and quote") << "a \"b\"" << "\"a \\\"b\\\"\"";
-        QTest::newRow("backslashes not doubled") << "C:\\a b\\" << "\"C:\\a b\\\"";
+        QTest::newRow("plain") << "setwp"
+                               << "setwp";
+        QTest::newRow("option") << "--file"
+                                << "--file";
+        QTest::newRow("space") << "C:\\a b.mp4"
+                               << "\"C:\\a b.mp4\"";
+        QTest::newRow("ampersand") << "C:\\a&b.mp4"
+                                   << "\"C:\\a&b.mp4\"";
+        QTest::newRow("parentheses") << "C:\\a(1).mp4"
+                                     << "\"C:\\a(1).mp4\"";
+        QTest::newRow("percent and caret stay bare") << "C:\\%PATH%^x.mp4"
+                                                     << "C:\\%PATH%^x.mp4";
+        QTest::newRow("space and quote") << "a \"b\""
+                                         << "\"a \\\"b\\\"\"";
+        QTest::newRow("backslashes not doubled") << "C:\\a b\\"
+                                                 << "\"C:\\a b\\\"";
     }
 
     void quoteIfNeeded()
@@ -105,13 +125,20 @@ private slots:
     {
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("path"); // empty: nothing
-        QTest::newRow("one line") << "C:\\L\\lively.exe\r\n" << "C:\\L\\lively.exe";
-        QTest::newRow("several") << "C:\\A\\lively.exe\r\nC:\\B\\lively.exe\r\n" << "C:\\A\\lively.exe";
-        QTest::newRow("blank lines first") << "\r\n   \r\n\t C:\\A b\\lively.exe  \r\n" << "C:\\A b\\lively.exe";
-        QTest::newRow("no line end") << "C:\\A\\lively.exe" << "C:\\A\\lively.exe";
-        QTest::newRow("bare line feeds") << "\nC:\\A\\lively.exe\n" << "C:\\A\\lively.exe";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("only blanks") << "\r\n \r\n" << "";
+        QTest::newRow("one line") << "C:\\L\\lively.exe\r\n"
+                                  << "C:\\L\\lively.exe";
+        QTest::newRow("several") << "C:\\A\\lively.exe\r\nC:\\B\\lively.exe\r\n"
+                                 << "C:\\A\\lively.exe";
+        QTest::newRow("blank lines first") << "\r\n   \r\n\t C:\\A b\\lively.exe  \r\n"
+                                           << "C:\\A b\\lively.exe";
+        QTest::newRow("no line end") << "C:\\A\\lively.exe"
+                                     << "C:\\A\\lively.exe";
+        QTest::newRow("bare line feeds") << "\nC:\\A\\lively.exe\n"
+                                         << "C:\\A\\lively.exe";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("only blanks") << "\r\n \r\n"
+                                     << "";
     }
 
     void firstPathInWhereOutput()
@@ -133,12 +160,20 @@ private slots:
         const QString head = "Failed to set wallpaper with Lively.\n"
                              "Command: C:\\L W\\livelycu.exe setwp --file C:\\a b.mp4\n"
                              "Exit: 2\n";
-        QTest::newRow("no outputs") << "" << "  \r\n" << "" << "" << head + "Fallback exit: 1\n";
+        QTest::newRow("no outputs") << ""
+                                    << "  \r\n"
+                                    << ""
+                                    << "" << head + "Fallback exit: 1\n";
         QTest::newRow("all outputs, trimmed")
-            << " out\r\n" << "\terr " << "\nfout" << "ferr\n"
+            << " out\r\n"
+            << "\terr "
+            << "\nfout"
+            << "ferr\n"
             << head + "STDOUT: out\nSTDERR: err\nFallback exit: 1\nFallback STDOUT: fout\nFallback STDERR: ferr\n";
-        QTest::newRow("only errors") << "" << "bad" << "" << "worse"
-                                     << head + "STDERR: bad\nFallback exit: 1\nFallback STDERR: worse\n";
+        QTest::newRow("only errors") << ""
+                                     << "bad"
+                                     << ""
+                                     << "worse" << head + "STDERR: bad\nFallback exit: 1\nFallback STDERR: worse\n";
     }
 
     void failureReport()
@@ -150,8 +185,9 @@ private slots:
         QFETCH(QString, report);
         const RunResult mainRun{2, q(mainOut), q(mainErr)};
         const RunResult fallbackRun{1, q(fallbackOut), q(fallbackErr)};
-        QCOMPARE(QString::fromStdString(tideglass::setter::failureReport(
-                     "C:\\L W\\livelycu.exe", {"setwp", "--file", "C:\\a b.mp4"}, mainRun, fallbackRun)),
+        QCOMPARE(QString::fromStdString(tideglass::setter::failureReport("C:\\L W\\livelycu.exe",
+                                                                         {"setwp", "--file", "C:\\a b.mp4"}, mainRun,
+                                                                         fallbackRun)),
                  report);
     }
 };

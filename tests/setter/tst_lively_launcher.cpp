@@ -62,7 +62,8 @@ ScriptedRunner::Answer machine(QMap<QString, QString> onPath, int mainExit, int 
     return [onPath, mainExit, fallbackExit](const QString& program, const QStringList& arguments) {
         if (program == "where") {
             const QString found = onPath.value(arguments.value(0));
-            return found.isEmpty() ? exitWith(1, "", "INFO: Could not find files.") : exitWith(0, (found + "\r\n").toStdString());
+            return found.isEmpty() ? exitWith(1, "", "INFO: Could not find files.")
+                                   : exitWith(0, (found + "\r\n").toStdString());
         }
         if (program == "cmd.exe")
             return exitWith(fallbackExit);
@@ -133,10 +134,10 @@ private slots:
         auto runner = std::make_shared<ScriptedRunner>(machine({{"livelycu.exe", "C:\\L\\livelycu.exe"}}, 2, 1));
         const auto outcome = runToEnd(setAsWallpaperWithLively(runner, file_));
         QVERIFY(outcome.failed());
-        QCOMPARE(runner->runs, (QStringList{"direct: where | livelycu.exe",
-                                            "shell: C:\\L\\livelycu.exe | --showApp | true",
-                                            "shell: C:\\L\\livelycu.exe | setwp | --file | " + file_,
-                                            "nested: cmd.exe | \"C:\\L\\livelycu.exe\" setwp --file \"" + file_ + "\""}));
+        QCOMPARE(runner->runs,
+                 (QStringList{"direct: where | livelycu.exe", "shell: C:\\L\\livelycu.exe | --showApp | true",
+                              "shell: C:\\L\\livelycu.exe | setwp | --file | " + file_,
+                              "nested: cmd.exe | \"C:\\L\\livelycu.exe\" setwp --file \"" + file_ + "\""}));
         Q_UNUSED(application);
     }
 
@@ -146,9 +147,9 @@ private slots:
         const QString application = createFile(at("pf86/Lively Wallpaper/lively.exe"));
         auto runner = std::make_shared<ScriptedRunner>(machine({}, 0, 0));
         QVERIFY(!runToEnd(setAsWallpaperWithLively(runner, file_)).failed());
-        QCOMPARE(runner->runs, (QStringList{"direct: where | livelycu.exe",
-                                            "shell: " + application + " | --showApp | true",
-                                            "shell: " + application + " | setwp | --file | " + file_}));
+        QCOMPARE(runner->runs,
+                 (QStringList{"direct: where | livelycu.exe", "shell: " + application + " | --showApp | true",
+                              "shell: " + application + " | setwp | --file | " + file_}));
     }
 
     void firstExistingCandidateWinsAndTheRestAreNotNeeded()
@@ -168,7 +169,8 @@ private slots:
         QTest::addColumn<QString>("output");
         QTest::addColumn<bool>("startFails");
         QTest::addColumn<QString>("found"); // empty: none
-        QTest::newRow("several lines, CRLF") << 0 << "\r\n C:\\A\\lively.exe \r\nC:\\B\\lively.exe\r\n" << false << "C:\\A\\lively.exe";
+        QTest::newRow("several lines, CRLF") << 0 << "\r\n C:\\A\\lively.exe \r\nC:\\B\\lively.exe\r\n"
+                                             << false << "C:\\A\\lively.exe";
         QTest::newRow("non-zero exit with text") << 1 << "C:\\A\\lively.exe\r\n" << false << "";
         QTest::newRow("blank output") << 0 << " \r\n" << false << "";
         QTest::newRow("cannot start") << 0 << "" << true << "";
@@ -200,7 +202,9 @@ private slots:
         QTest::addColumn<int>("runCount");
         QTest::addColumn<QString>("failure");
         const QString report = "Exception: Failed to set wallpaper with Lively.\n"
-                               "Command: C:\\L\\lively.exe setwp --file " + file_ + "\n"
+                               "Command: C:\\L\\lively.exe setwp --file " +
+                               file_ +
+                               "\n"
                                "Exit: 5\nFallback exit: 9\n";
         QTest::newRow("main succeeds") << 0 << 9 << 4 << "";
         QTest::newRow("fallback succeeds") << 5 << 0 << 5 << "";
@@ -214,7 +218,8 @@ private slots:
         QFETCH(int, runCount);
         QFETCH(QString, failure);
         const LivelyEnvironment environment("", "", "");
-        auto runner = std::make_shared<ScriptedRunner>(machine({{"lively.exe", "C:\\L\\lively.exe"}}, mainExit, fallbackExit));
+        auto runner =
+            std::make_shared<ScriptedRunner>(machine({{"lively.exe", "C:\\L\\lively.exe"}}, mainExit, fallbackExit));
         const auto outcome = runToEnd(setAsWallpaperWithLively(runner, file_));
         QCOMPARE(outcome.failureText(), failure);
         QCOMPARE(runner->runs.size(), runCount);

@@ -24,23 +24,19 @@ Task<int> readCount(Read read)
 {
     const ClipvaleRepository repository;
     switch (read) {
-    case Read::Categories:
-        {
+    case Read::Categories: {
         const auto records = co_await repository.fetchMainCategories();
         co_return int(records.size());
     }
-    case Read::Listing:
-        {
+    case Read::Listing: {
         const auto records = co_await repository.fetchWallpapers();
         co_return int(records.size());
     }
-    case Read::TagListing:
-        {
+    case Read::TagListing: {
         const auto records = co_await repository.fetchWallpapers(QStringLiteral("city"));
         co_return int(records.size());
     }
-    case Read::Search:
-        {
+    case Read::Search: {
         const auto records = co_await repository.fetchSearchWallpapers(QStringLiteral(" neon city "));
         co_return int(records.size());
     }
@@ -159,7 +155,8 @@ private slots:
         latin1.body = "<a href='/tag:cafe/'>Caf\xE9</a>";
         latin1.contentType = "text/html; charset=iso-8859-1";
         server.serve("/", latin1);
-        QCOMPARE(runToEnd(readCount(Read::Categories)).failureText(), QStringLiteral("Invalid UTF-8 in the response body"));
+        QCOMPARE(runToEnd(readCount(Read::Categories)).failureText(),
+                 QStringLiteral("Invalid UTF-8 in the response body"));
     }
 
     void refusedConnectionFailsWithTheClientsError()

@@ -35,13 +35,15 @@ private slots:
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("selector");
         QTest::addColumn<QStringList>("expected");
-        const QString page = "<div id=d1><a id=a1 href=\"/tag:x\"><span id=s1>x</span></a>\n"
+        const QString page =
+            "<div id=d1><a id=a1 href=\"/tag:x\"><span id=s1>x</span></a>\n"
             "            <p id=p1><a id=a2 href=\"/dl/1\">HD</a><span id=s2><a id=a3 href=\"https://x\">y</a></span></p></div>";
         QTest::newRow("type") << page << "a" << QStringList{"a1", "a2", "a3"};
         QTest::newRow("prefix") << page << "a[href^=\"/\"]" << QStringList{"a1", "a2"};
         QTest::newRow("prefix single quotes") << page << "a[href^='/dl/']" << QStringList{"a2"};
         QTest::newRow("group keeps document order") << page << "span, a" << QStringList{"a1", "s1", "a2", "s2", "a3"};
-        QTest::newRow("element in two alternatives once") << page << "a, a[href^=\"/\"]" << QStringList{"a1", "a2", "a3"};
+        QTest::newRow("element in two alternatives once")
+            << page << "a, a[href^=\"/\"]" << QStringList{"a1", "a2", "a3"};
         QTest::newRow("presence") << page << "[href]" << QStringList{"a1", "a2", "a3"};
         QTest::newRow("equals") << page << "a[href=\"/dl/1\"]" << QStringList{"a2"};
         QTest::newRow("prefix is case-sensitive") << page << "a[href^=\"/TAG:\"]" << QStringList{};

@@ -106,7 +106,8 @@ private slots:
         QCOMPARE(*hd.value, home.downloadsFolder() + "/Night City_ Rain-HD.mp4");
         QCOMPARE(contentsOf(*uhd.value), uhdBytes_);
         QCOMPARE(contentsOf(*hd.value), hdBytes_);
-        QCOMPARE(server_->targets(), (std::vector<std::string>{"/neon/", "/dl/neon-4k.mp4", "/neon/", "/dl/neon-hd.mp4"}));
+        QCOMPARE(server_->targets(),
+                 (std::vector<std::string>{"/neon/", "/dl/neon-4k.mp4", "/neon/", "/dl/neon-hd.mp4"}));
     }
 
     void sameTitleAndQualityReplacesTheFile()
@@ -136,9 +137,12 @@ private slots:
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("detail page missing") << "/gone/" << "Exception: Failed to open wallpaper detail page";
-        QTest::newRow("no download link") << "/bare/" << "Exception: No download link found";
-        QTest::newRow("video missing") << "/broken/" << "Exception: Failed to download file";
+        QTest::newRow("detail page missing") << "/gone/"
+                                             << "Exception: Failed to open wallpaper detail page";
+        QTest::newRow("no download link") << "/bare/"
+                                          << "Exception: No download link found";
+        QTest::newRow("video missing") << "/broken/"
+                                       << "Exception: Failed to download file";
     }
 
     void failuresLeaveTheDiskUntouched()
@@ -201,7 +205,8 @@ private slots:
         touch(folder.filePath("clip.mp4.part"), now);
         touch(folder.filePath("notes.txt"), now);
         touch(folder.filePath("inner/deep.mp4"), now);
-        const QStringList expected{folder.filePath("CLIP.MP4"), folder.filePath("middle.Mp4"), folder.filePath("old.mp4")};
+        const QStringList expected{folder.filePath("CLIP.MP4"), folder.filePath("middle.Mp4"),
+                                   folder.filePath("old.mp4")};
         QCOMPARE(*runToEnd(repository_.listDownloadedWallpapers()).value, expected);
     }
 };

@@ -24,9 +24,11 @@ private slots:
         QTest::newRow("each control character") << "a\r\n:\tb" << false << "a____b-HD.mp4";
         QTest::newRow("controls at the ends trimmed") << "\tabc\r\n" << false << "abc-HD.mp4";
         QTest::newRow("c1 controls") << QString::fromUtf16(u"a\u0080b\u0085c\u009Fd") << true << "a_b_c_d-4K.mp4";
-        QTest::newRow("next to c1 stays") << QString::fromUtf16(u"\u00A0a\u00A1") << true << QString::fromUtf16(u"a\u00A1-4K.mp4");
+        QTest::newRow("next to c1 stays")
+            << QString::fromUtf16(u"\u00A0a\u00A1") << true << QString::fromUtf16(u"a\u00A1-4K.mp4");
         QTest::newRow("delete and nul") << QString::fromUtf16(u"a\u007Fb\u0000c", 5) << false << "a_b_c-HD.mp4";
-        QTest::newRow("non-ascii stays") << QString::fromUtf8("Café Lumière") << false << QString::fromUtf8("Café Lumière-HD.mp4");
+        QTest::newRow("non-ascii stays") << QString::fromUtf8("Café Lumière") << false
+                                         << QString::fromUtf8("Café Lumière-HD.mp4");
     }
 
     void wallpaperFileName()

@@ -288,7 +288,8 @@ private slots:
         QStringList ranges;
         for (const RawRequest& request : server_->requests()) {
             if (request.target == "/dl/victim.mp4")
-                ranges.append(QString::fromStdString(request.headers.count("range") ? request.headers.at("range") : ""));
+                ranges.append(
+                    QString::fromStdString(request.headers.count("range") ? request.headers.at("range") : ""));
         }
         QCOMPARE(ranges, QStringList{""} + secondAttemptRanges);
     }

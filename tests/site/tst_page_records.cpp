@@ -34,17 +34,17 @@ private slots:
 
     void categoriesOnePerSlugSortedByName()
     {
-        const QList<Category> categories = categoriesFromHomePage(page(
-            "<nav><a href='/tag:beach/'>Beaches</a>"
-            "<a href='/tag:aurora/'> aurora\n</a>"
-            "<a href='/tag:beach/'>Beach again</a>"      // same slug: the first link named it
-            "<a href='/tag:city/'>   </a>"                // blank: dropped before its slug counts
-            "<a href='/tag:city/'>City</a>"
-            "<a href='/tag:'>Nothing</a>"                 // empty slug
-            "<a href='/tag:space/2/'>Space</a>"           // further path runs together
-            "<a href='/tags/x/'>Not a tag</a>"
-            "<a href='https://walls.example/tag:abs/'>Absolute</a>"
-            "<a href='/tag:Beach/'>upper</a></nav>"));     // slugs compare with case
+        const QList<Category> categories =
+            categoriesFromHomePage(page("<nav><a href='/tag:beach/'>Beaches</a>"
+                                        "<a href='/tag:aurora/'> aurora\n</a>"
+                                        "<a href='/tag:beach/'>Beach again</a>" // same slug: the first link named it
+                                        "<a href='/tag:city/'>   </a>"          // blank: dropped before its slug counts
+                                        "<a href='/tag:city/'>City</a>"
+                                        "<a href='/tag:'>Nothing</a>"       // empty slug
+                                        "<a href='/tag:space/2/'>Space</a>" // further path runs together
+                                        "<a href='/tags/x/'>Not a tag</a>"
+                                        "<a href='https://walls.example/tag:abs/'>Absolute</a>"
+                                        "<a href='/tag:Beach/'>upper</a></nav>")); // slugs compare with case
         QStringList seen;
         for (const Category& c : categories)
             seen << c.name() + "=" + c.slug();
@@ -63,10 +63,7 @@ private slots:
         QCOMPARE(names, (QStringList{"Abstract", "beach", "cars", "Zen", QString::fromUtf8("\xC3\x89t\xC3\xA9")}));
     }
 
-    void emptyHomePageGivesNoCategories()
-    {
-        QVERIFY(categoriesFromHomePage(page("<p>Nothing here</p>")).isEmpty());
-    }
+    void emptyHomePageGivesNoCategories() { QVERIFY(categoriesFromHomePage(page("<p>Nothing here</p>")).isEmpty()); }
 
     void wallpaperEntries_data()
     {
@@ -76,37 +73,56 @@ private slots:
         const auto listing = EntryFilter::Listing;
         const auto search = EntryFilter::Search;
 
-        QTest::newRow("caption and labels") << "<a href='/neon/'><img src='/p/neon.png'><b> Neon </b><span>City</span> <span>Night</span></a>"
-            << listing << QStringList{"Neon City Night | https://walls.example/neon/ | https://walls.example/p/neon.png | City,Night"};
+        QTest::newRow("caption and labels")
+            << "<a href='/neon/'><img src='/p/neon.png'><b> Neon </b><span>City</span> <span>Night</span></a>"
+            << listing
+            << QStringList{
+                   "Neon City Night | https://walls.example/neon/ | https://walls.example/p/neon.png | City,Night"};
         QTest::newRow("no image") << "<a href='/neon/'>Neon</a>" << listing << QStringList{};
-        QTest::newRow("image without src or data-src") << "<a href='/neon/'><img alt='x'>Neon</a>" << listing << QStringList{};
-        QTest::newRow("empty src wins over data-src") << "<a href='/neon/'><img src='' data-src='/p/n.png'>Neon</a>" << listing << QStringList{};
-        QTest::newRow("lazy data-src") << "<a href='/neon/'><img data-src='/p/n.png'>Neon</a>"
-            << listing << QStringList{"Neon | https://walls.example/neon/ | https://walls.example/p/n.png | "};
-        QTest::newRow("only the first image counts") << "<a href='/neon/'><img data-src='/p/a.png'><img src='/p/b.png'>Neon</a>"
-            << listing << QStringList{"Neon | https://walls.example/neon/ | https://walls.example/p/a.png | "};
-        QTest::newRow("absolute image stays") << "<a href='/neon/'><img src='https://cdn.example/n.png'>Neon</a>"
-            << listing << QStringList{"Neon | https://walls.example/neon/ | https://cdn.example/n.png | "};
-        QTest::newRow("bare image name") << "<a href='/neon/'><img src='n.png'>Neon</a>"
-            << listing << QStringList{"Neon | https://walls.example/neon/ | https://walls.examplen.png | "};
-        QTest::newRow("no text, no title attribute") << "<a href='/neon/'><img src='/n.png'></a>"
-            << listing << QStringList{"Wallpaper | https://walls.example/neon/ | https://walls.example/n.png | "};
-        QTest::newRow("no text, title attribute kept as is") << "<a href='/neon/' title='  '><img src='/n.png'> </a>"
-            << listing << QStringList{"   | https://walls.example/neon/ | https://walls.example/n.png | "};
-        QTest::newRow("labels: trimmed, no empties, first place kept") << "<a href='/neon/'><img src='/n.png'><span> a </span><span> </span><span>b</span><span>a</span></a>"
+        QTest::newRow("image without src or data-src")
+            << "<a href='/neon/'><img alt='x'>Neon</a>" << listing << QStringList{};
+        QTest::newRow("empty src wins over data-src")
+            << "<a href='/neon/'><img src='' data-src='/p/n.png'>Neon</a>" << listing << QStringList{};
+        QTest::newRow("lazy data-src") << "<a href='/neon/'><img data-src='/p/n.png'>Neon</a>" << listing
+                                       << QStringList{
+                                              "Neon | https://walls.example/neon/ | https://walls.example/p/n.png | "};
+        QTest::newRow("only the first image counts")
+            << "<a href='/neon/'><img data-src='/p/a.png'><img src='/p/b.png'>Neon</a>" << listing
+            << QStringList{"Neon | https://walls.example/neon/ | https://walls.example/p/a.png | "};
+        QTest::newRow("absolute image stays")
+            << "<a href='/neon/'><img src='https://cdn.example/n.png'>Neon</a>" << listing
+            << QStringList{"Neon | https://walls.example/neon/ | https://cdn.example/n.png | "};
+        QTest::newRow("bare image name") << "<a href='/neon/'><img src='n.png'>Neon</a>" << listing
+                                         << QStringList{
+                                                "Neon | https://walls.example/neon/ | https://walls.examplen.png | "};
+        QTest::newRow("no text, no title attribute")
+            << "<a href='/neon/'><img src='/n.png'></a>" << listing
+            << QStringList{"Wallpaper | https://walls.example/neon/ | https://walls.example/n.png | "};
+        QTest::newRow("no text, title attribute kept as is")
+            << "<a href='/neon/' title='  '><img src='/n.png'> </a>" << listing
+            << QStringList{"   | https://walls.example/neon/ | https://walls.example/n.png | "};
+        QTest::newRow("labels: trimmed, no empties, first place kept")
+            << "<a href='/neon/'><img src='/n.png'><span> a </span><span> </span><span>b</span><span>a</span></a>"
             << listing << QStringList{"a  ba | https://walls.example/neon/ | https://walls.example/n.png | a,b"};
-        QTest::newRow("labels compare with case") << "<a href='/n/'><img src='/n.png'><span>Sky</span><span>sky</span></a>"
-            << listing << QStringList{"Skysky | https://walls.example/n/ | https://walls.example/n.png | Sky,sky"};
-        QTest::newRow("tag, page and foreign links skipped") << "<a href='/tag:x/'><img src='/a.png'>T</a><a href='/page/2/'><img src='/b.png'>P</a><a href='https://other.example/'><img src='/c.png'>O</a>"
+        QTest::newRow("labels compare with case")
+            << "<a href='/n/'><img src='/n.png'><span>Sky</span><span>sky</span></a>" << listing
+            << QStringList{"Skysky | https://walls.example/n/ | https://walls.example/n.png | Sky,sky"};
+        QTest::newRow("tag, page and foreign links skipped")
+            << "<a href='/tag:x/'><img src='/a.png'>T</a><a href='/page/2/'><img src='/b.png'>P</a><a href='https://other.example/'><img src='/c.png'>O</a>"
             << listing << QStringList{};
-        QTest::newRow("search page links kept in a listing") << "<a href='/?s=x&page=2'><img src='/a.png'>More</a>"
-            << listing << QStringList{"More | https://walls.example/?s=x&page=2 | https://walls.example/a.png | "};
-        QTest::newRow("search page links skipped in a search") << "<a href='/?s=x&page=2'><img src='/a.png'>More</a><a href='/x/'><img src='/x.png'>X</a>"
-            << search << QStringList{"X | https://walls.example/x/ | https://walls.example/x.png | "};
-        QTest::newRow("two links to one page, two entries") << "<a href='/x/'><img src='/x.png'>X</a><a href='/x/'><img src='/x.png'>X</a>"
-            << listing << QStringList{"X | https://walls.example/x/ | https://walls.example/x.png | ", "X | https://walls.example/x/ | https://walls.example/x.png | "};
-        QTest::newRow("character references decoded") << "<a href='/a&amp;b/'><img src='/p.png?a=1&amp;b=2'>Rock &amp; Roll</a>"
-            << listing << QStringList{"Rock & Roll | https://walls.example/a&b/ | https://walls.example/p.png?a=1&b=2 | "};
+        QTest::newRow("search page links kept in a listing")
+            << "<a href='/?s=x&page=2'><img src='/a.png'>More</a>" << listing
+            << QStringList{"More | https://walls.example/?s=x&page=2 | https://walls.example/a.png | "};
+        QTest::newRow("search page links skipped in a search")
+            << "<a href='/?s=x&page=2'><img src='/a.png'>More</a><a href='/x/'><img src='/x.png'>X</a>" << search
+            << QStringList{"X | https://walls.example/x/ | https://walls.example/x.png | "};
+        QTest::newRow("two links to one page, two entries")
+            << "<a href='/x/'><img src='/x.png'>X</a><a href='/x/'><img src='/x.png'>X</a>" << listing
+            << QStringList{"X | https://walls.example/x/ | https://walls.example/x.png | ",
+                           "X | https://walls.example/x/ | https://walls.example/x.png | "};
+        QTest::newRow("character references decoded")
+            << "<a href='/a&amp;b/'><img src='/p.png?a=1&amp;b=2'>Rock &amp; Roll</a>" << listing
+            << QStringList{"Rock & Roll | https://walls.example/a&b/ | https://walls.example/p.png?a=1&b=2 | "};
     }
 
     void wallpaperEntries()
@@ -129,8 +145,10 @@ private slots:
         QTest::newRow("4K, 4K listed first, nested text") << uhdFirst << true << "/dl/a-4k.mp4";
         // "UHD" holds h and d side by side: it counts as HD and comes first.
         QTest::newRow("HD, ultra-HD label first") << uhdFirst << false << "/dl/a-4k.mp4";
-        QTest::newRow("4K wanted, none named: the first") << "<a href='/dl/1.mp4'>Small</a><a href='/dl/2.mp4'>Large</a>" << true << "/dl/1.mp4";
-        QTest::newRow("other links ignored") << "<a href='/4k/'>4K gallery</a><a href='/dl/x.mp4'>HD</a>" << true << "/dl/x.mp4";
+        QTest::newRow("4K wanted, none named: the first")
+            << "<a href='/dl/1.mp4'>Small</a><a href='/dl/2.mp4'>Large</a>" << true << "/dl/1.mp4";
+        QTest::newRow("other links ignored")
+            << "<a href='/4k/'>4K gallery</a><a href='/dl/x.mp4'>HD</a>" << true << "/dl/x.mp4";
     }
 
     void downloadLinkChoice()

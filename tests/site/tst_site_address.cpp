@@ -15,13 +15,20 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("site path") << "/previews/a.png" << "https://walls.example/previews/a.png";
-        QTest::newRow("other host") << "https://cdn.example/a.png" << "https://cdn.example/a.png";
-        QTest::newRow("plain http") << "http://cdn.example/a.png" << "http://cdn.example/a.png";
-        QTest::newRow("bare file name") << "a.png" << "https://walls.examplea.png";
-        QTest::newRow("protocol-relative is not resolved") << "//cdn.example/a.png" << "https://walls.example//cdn.example/a.png";
-        QTest::newRow("dot segments stay") << "/x/../a.png" << "https://walls.example/x/../a.png";
-        QTest::newRow("HTTP upper case is not a scheme here") << "HTTP://cdn/a.png" << "https://walls.exampleHTTP://cdn/a.png";
+        QTest::newRow("site path") << "/previews/a.png"
+                                   << "https://walls.example/previews/a.png";
+        QTest::newRow("other host") << "https://cdn.example/a.png"
+                                    << "https://cdn.example/a.png";
+        QTest::newRow("plain http") << "http://cdn.example/a.png"
+                                    << "http://cdn.example/a.png";
+        QTest::newRow("bare file name") << "a.png"
+                                        << "https://walls.examplea.png";
+        QTest::newRow("protocol-relative is not resolved") << "//cdn.example/a.png"
+                                                           << "https://walls.example//cdn.example/a.png";
+        QTest::newRow("dot segments stay") << "/x/../a.png"
+                                           << "https://walls.example/x/../a.png";
+        QTest::newRow("HTTP upper case is not a scheme here") << "HTTP://cdn/a.png"
+                                                              << "https://walls.exampleHTTP://cdn/a.png";
     }
 
     void absoluteSiteUrl()
@@ -51,7 +58,8 @@ private slots:
         QTest::newRow("unreserved") << "a-b.c_d~e" << QByteArray("https://walls.example/?s=a-b.c_d~e");
         QTest::newRow("reserved") << "a+b&c=d/e?#" << QByteArray("https://walls.example/?s=a%2Bb%26c%3Dd%2Fe%3F%23");
         QTest::newRow("sub-delimiters") << "!'()*" << QByteArray("https://walls.example/?s=%21%27%28%29%2A");
-        QTest::newRow("utf-8") << QString::fromUtf8("café 東京") << QByteArray("https://walls.example/?s=caf%C3%A9+%E6%9D%B1%E4%BA%AC");
+        QTest::newRow("utf-8") << QString::fromUtf8("café 東京")
+                               << QByteArray("https://walls.example/?s=caf%C3%A9+%E6%9D%B1%E4%BA%AC");
     }
 
     void searchQueryEncoding()

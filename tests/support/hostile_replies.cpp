@@ -18,10 +18,11 @@ std::string patterned(size_t size, char seed)
 // A reply of a fixed head and body, then the connection closed.
 RawHandler rawReply(int status, Headers headers, std::string body)
 {
-    return [head = responseHead(status, headers), body = std::move(body)](const RawRequest&, RawConnection& connection) {
-        connection.send(head);
-        connection.send(body);
-    };
+    return
+        [head = responseHead(status, headers), body = std::move(body)](const RawRequest&, RawConnection& connection) {
+            connection.send(head);
+            connection.send(body);
+        };
 }
 
 RawHandler encodedReply(const std::string& encoding, std::string body)
@@ -87,19 +88,26 @@ std::vector<HostileReply> hostileFileReplies()
         {"gzip with a bad crc", encodedReply("gzip", withBadCrc(gzip)), decodingFailure, {}},
         {"deflate garbage", encodedReply("deflate", patterned(5000, 'd')), decodingFailure, {}},
         {"deflate cut short", encodedReply("deflate", halfOf(deflate)), cutStream, {}},
-        {"unknown encoding", encodedReply("x-unheard-of", hostileClip()),
-         QRegularExpression::escape("Unsupported content encoding in the response body: x-unheard-of"), {}},
+        {"unknown encoding",
+         encodedReply("x-unheard-of", hostileClip()),
+         QRegularExpression::escape("Unsupported content encoding in the response body: x-unheard-of"),
+         {}},
         {"gzip of 64 MiB of zeros", encodedReply("gzip", compressed(zeros, true)), {}, zeros},
         {"short body", shortBodyReply(), closedEarly, {}},
         {"longer body than sent, unencoded", announcedButShort("1000001", 1'000'000), closedEarly, {}},
         {"chunk size zz", chunkedReply("10\r\n0123456789abcdef\r\nzz\r\nxx\r\n0\r\n\r\n"), badChunk, {}},
         {"chunk size -1", chunkedReply("10\r\n0123456789abcdef\r\n-1\r\nxx\r\n0\r\n\r\n"), badChunk, {}},
         {"chunk size empty", chunkedReply("10\r\n0123456789abcdef\r\n\r\nxx\r\n0\r\n\r\n"), badChunk, {}},
-        {"chunks cut before the last", chunkedReply("10\r\n0123456789abcdef\r\n"), QRegularExpression::escape("transfer closed with outstanding read data remaining"), {}},
+        {"chunks cut before the last",
+         chunkedReply("10\r\n0123456789abcdef\r\n"),
+         QRegularExpression::escape("transfer closed with outstanding read data remaining"),
+         {}},
         {"length of 1e11", announcedButShort("100000000000", 1000), closedEarly, {}},
         {"length of 2^63-1", announcedButShort("9223372036854775807", 1000), closedEarly, {}},
-        {"status 407", rawReply(407, {{"Proxy-Authenticate", "Basic"}, {"Content-Length", "2"}}, "no"),
-         QRegularExpression::escape("Exception: Failed to download file"), {}},
+        {"status 407",
+         rawReply(407, {{"Proxy-Authenticate", "Basic"}, {"Content-Length", "2"}}, "no"),
+         QRegularExpression::escape("Exception: Failed to download file"),
+         {}},
         {"gzip whole", encodedReply("gzip", gzip), {}, hostileClip()},
     };
 }
@@ -115,10 +123,14 @@ std::vector<HostileReply> hostilePageReplies()
         {"deflate with a bad stream", encodedReply("deflate", patterned(500, 'd')), decodingFailure, {}},
         {"length of 1e11", rawReply(200, {{"Content-Length", "100000000000"}}, page), tooLarge, {}},
         {"length of 2^63-1", rawReply(200, {{"Content-Length", "9223372036854775807"}}, page), tooLarge, {}},
-        {"status 407", rawReply(407, {{"Content-Length", "2"}}, "no"),
-         QRegularExpression::escape("Exception: Failed to load wallpapers"), {}},
-        {"50 MB announced", rawReply(200, {{"Content-Length", std::to_string(fiftyMegabytes.size())}}, fiftyMegabytes),
-         tooLarge, {}},
+        {"status 407",
+         rawReply(407, {{"Content-Length", "2"}}, "no"),
+         QRegularExpression::escape("Exception: Failed to load wallpapers"),
+         {}},
+        {"50 MB announced",
+         rawReply(200, {{"Content-Length", std::to_string(fiftyMegabytes.size())}}, fiftyMegabytes),
+         tooLarge,
+         {}},
         {"50 MB until closed", rawReply(200, {}, fiftyMegabytes), tooLarge, {}},
     };
 }

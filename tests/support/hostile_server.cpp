@@ -112,8 +112,8 @@ HostileServer::HostileServer()
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || listen(listener_, 64) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 64) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("the hostile server cannot listen");
     port_ = ntohs(address.sin_port);
     acceptor_ = std::thread([this] { acceptConnections(); });
@@ -141,8 +141,10 @@ void HostileServer::handle(const std::string& path, RawHandler handler)
 
 void HostileServer::serve(const std::string& path, std::string body, std::string contentType)
 {
-    handle(path, [body = std::move(body), contentType = std::move(contentType)](const RawRequest&, RawConnection& connection) {
-        connection.send(responseHead(200, {{"Content-Type", contentType}, {"Content-Length", std::to_string(body.size())}}));
+    handle(path, [body = std::move(body), contentType = std::move(contentType)](const RawRequest&,
+                                                                                RawConnection& connection) {
+        connection.send(
+            responseHead(200, {{"Content-Type", contentType}, {"Content-Length", std::to_string(body.size())}}));
         connection.send(body);
     });
 }

@@ -12,7 +12,10 @@ class OpenedUrls : public QObject {
     Q_OBJECT
 
 public:
-    explicit OpenedUrls(QString scheme) : scheme_(std::move(scheme)) { QDesktopServices::setUrlHandler(scheme_, this, "open"); }
+    explicit OpenedUrls(QString scheme) : scheme_(std::move(scheme))
+    {
+        QDesktopServices::setUrlHandler(scheme_, this, "open");
+    }
     ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(scheme_); }
 
     QList<QUrl> urls;

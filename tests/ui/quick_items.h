@@ -2,9 +2,9 @@
 // Finding and clicking items of a real Qt Quick window in the view tests.
 
 #include <QQuickItem>
-#include <QStringList>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 
 namespace tideglass::test {
@@ -41,8 +41,8 @@ inline QStringList textsShownAsMarkup(QQuickItem* root)
     QStringList texts;
     for (QQuickItem* item : itemsBelow(root)) {
         const QString text = item->property("text").toString();
-        if (item->isVisible() && item->inherits("QQuickText") && (text.contains('<') || text.contains('&'))
-            && item->property("textFormat").toInt() != 0 /* Text.PlainText */)
+        if (item->isVisible() && item->inherits("QQuickText") && (text.contains('<') || text.contains('&')) &&
+            item->property("textFormat").toInt() != 0 /* Text.PlainText */)
             texts << text;
     }
     return texts;
@@ -59,14 +59,17 @@ inline QStringList drawnOutside(QQuickItem* item, const QRectF& bounds)
         if (!child->isVisible() || child->opacity() == 0 || child->width() <= 0 || child->height() <= 0)
             continue;
         const QRectF rect = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()));
-        const QString name = QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
-                                 .arg(QString::fromLatin1(child->metaObject()->className()),
-                                      child->property("text").toString().left(40))
-                                 .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+        const QString name =
+            QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+                .arg(QString::fromLatin1(child->metaObject()->className()), child->property("text").toString().left(40))
+                .arg(rect.x())
+                .arg(rect.y())
+                .arg(rect.width())
+                .arg(rect.height());
         if (!bounds.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect))
             found << name;
-        else if ((child->inherits("QQuickText") || child->inherits("QQuickTextInput")) && !child->clip()
-                 && child->property("contentWidth").toReal() > child->width() + 0.5)
+        else if ((child->inherits("QQuickText") || child->inherits("QQuickTextInput")) && !child->clip() &&
+                 child->property("contentWidth").toReal() > child->width() + 0.5)
             found << name + QStringLiteral(" (text wider than its box)");
         if (!child->clip())
             found << drawnOutside(child, bounds);

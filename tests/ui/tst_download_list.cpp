@@ -52,7 +52,8 @@ QByteArray contentsOf(const QString& path)
 void serveWallpaper(test::FixtureServer& server, const std::string& slug, const QByteArray& video, int status = 200,
                     int delayMs = 0)
 {
-    server.serveHtml("/" + slug + "/", "<a href='/dl/hd/" + slug + ".mp4'>HD</a><a href='/dl/4k/" + slug + ".mp4'>4K</a>");
+    server.serveHtml("/" + slug + "/",
+                     "<a href='/dl/hd/" + slug + ".mp4'>HD</a><a href='/dl/4k/" + slug + ".mp4'>4K</a>");
     test::CannedResponse file;
     file.status = status;
     file.body = video.toStdString();
@@ -96,7 +97,10 @@ public:
         overrideSiteBaseUrl(server_.origin());
         server_.serve("/clip/", "<a href='/dl/hd/clip.mp4'>HD</a><a href='/dl/4k/clip.mp4'>4K</a>");
     }
-    Wallpaper wallpaper() const { return Wallpaper("Clip", server_.origin() + "/clip/", server_.origin() + "/p.jpg", {}); }
+    Wallpaper wallpaper() const
+    {
+        return Wallpaper("Clip", server_.origin() + "/clip/", server_.origin() + "/p.jpg", {});
+    }
     void answerFile(test::RawHandler handler) { server_.handle("/dl/hd/clip.mp4", std::move(handler)); }
     std::vector<test::RawRequest> requests() const { return server_.requests(); }
 
@@ -153,7 +157,8 @@ private slots:
         QVERIFY(screen_);
         list_ = DownloadList::of(screen_.get());
         QVERIFY(list_);
-        tester_ = std::make_unique<QAbstractItemModelTester>(list_, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tester_ =
+            std::make_unique<QAbstractItemModelTester>(list_, QAbstractItemModelTester::FailureReportingMode::QtTest);
         messages_ = std::make_unique<MessageLog>(MessageHost::of(screen_.get()));
     }
 
@@ -202,8 +207,8 @@ private slots:
         QTest::newRow("steady") << Counts{{0, 0}, {500, 500}, {1000, 1000}} << qint64(1000) << 1000.0;
         // Only the last seconds count: an early burst is forgotten.
         QTest::newRow("burst then steady")
-            << Counts{{0, 0}, {100, 1'000'000}, {4000, 1'003'000}, {5000, 1'004'000}, {7000, 1'006'000}}
-            << qint64(7000) << 1000.0;
+            << Counts{{0, 0}, {100, 1'000'000}, {4000, 1'003'000}, {5000, 1'004'000}, {7000, 1'006'000}} << qint64(7000)
+            << 1000.0;
         QTest::newRow("sinks while nothing arrives") << Counts{{0, 0}, {1000, 2000}} << qint64(2000) << 1000.0;
         QTest::newRow("nothing for a whole window") << Counts{{0, 0}, {1000, 2000}} << qint64(4000) << 0.0;
         // A lower count is a transfer that started over: its old counts go.
@@ -259,11 +264,13 @@ private slots:
 
         // The action's messages are the same as without the list.
         QCOMPARE(messages_->texts.size(), 4);
-        QCOMPARE(messages_->texts.mid(0, 2), (QStringList{"Downloading HD wallpaper...", "Downloading 4K wallpaper..."}));
+        QCOMPARE(messages_->texts.mid(0, 2),
+                 (QStringList{"Downloading HD wallpaper...", "Downloading 4K wallpaper..."}));
         QVERIFY(messages_->texts.contains("Saved to " + saved));
         QVERIFY(messages_->texts.contains("Download failed: Exception: No download link found"));
         QCOMPARE(messages_->failures.count(true), 1);
-        QCOMPARE(messages_->failures[messages_->texts.indexOf("Download failed: Exception: No download link found")], true);
+        QCOMPARE(messages_->failures[messages_->texts.indexOf("Download failed: Exception: No download link found")],
+                 true);
     }
 
     void retryAfterAFailureRunsTheActionAgain()
@@ -362,7 +369,8 @@ private slots:
         const QString saved = at(0, DownloadList::FilePathRole).toString();
         QCOMPARE(contentsOf(saved).toStdString(), clip);
         QCOMPARE(filesIn(home.downloadsFolder()), QStringList{QFileInfo(saved).fileName()});
-        QCOMPARE(messages_->texts, (QStringList{"Downloading HD wallpaper...", "Downloading HD wallpaper...", "Saved to " + saved}));
+        QCOMPARE(messages_->texts,
+                 (QStringList{"Downloading HD wallpaper...", "Downloading HD wallpaper...", "Saved to " + saved}));
         QCOMPARE(messages_->failures.count(true), 0);
     }
 
@@ -388,8 +396,8 @@ private slots:
                 connection.send(videoHead(clip.size())) && connection.send(std::string_view(clip).substr(0, cut));
             } else if (honoursRanges && request.rangeFrom()) {
                 const size_t from = size_t(*request.rangeFrom());
-                const std::string range = "bytes " + std::to_string(from) + "-" + std::to_string(clip.size() - 1) + "/" +
-                                          std::to_string(clip.size());
+                const std::string range = "bytes " + std::to_string(from) + "-" + std::to_string(clip.size() - 1) +
+                                          "/" + std::to_string(clip.size());
                 connection.send(test::responseHead(206, {{"Content-Type", "video/mp4"},
                                                          {"Content-Length", std::to_string(clip.size() - from)},
                                                          {"Content-Range", range}})) &&
@@ -404,7 +412,8 @@ private slots:
         QCOMPARE(messages_->texts[1], "Download failed: " + at(0, DownloadList::StatusTextRole).toString());
 
         QList<qint64> shown;
-        connect(list_, &DownloadList::dataChanged, this, [&] { shown << at(0, DownloadList::ReceivedBytesRole).toLongLong(); });
+        connect(list_, &DownloadList::dataChanged, this,
+                [&] { shown << at(0, DownloadList::ReceivedBytesRole).toLongLong(); });
         list_->retry(0);
         QTRY_COMPARE(statusAt(0), DownloadList::Saved);
         QCOMPARE(contentsOf(at(0, DownloadList::FilePathRole).toString()).toStdString(), clip);

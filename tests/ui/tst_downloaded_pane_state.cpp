@@ -83,9 +83,11 @@ private slots:
         writeFile(home.downloadsFolder() + "/older-HD.mp4", now.addSecs(-60));
         writeFile(home.downloadsFolder() + "/newer-4K.mp4", now);
         pane()->refresh();
-        QCOMPARE(listedFiles(), (QStringList{home.downloadsFolder() + "/newer-4K.mp4", home.downloadsFolder() + "/older-HD.mp4"}));
+        QCOMPARE(listedFiles(),
+                 (QStringList{home.downloadsFolder() + "/newer-4K.mp4", home.downloadsFolder() + "/older-HD.mp4"}));
         QCOMPARE(DownloadedPaneState::fileNameOf(home.downloadsFolder() + "/newer-4K.mp4"), QString("newer-4K.mp4"));
-        QCOMPARE(DownloadedPaneState::fileNameOf("C:\\Users\\Zoë\\Downloads\\Orvik4kWallpaper\\a b-HD.mp4"), QString("a b-HD.mp4"));
+        QCOMPARE(DownloadedPaneState::fileNameOf("C:\\Users\\Zoë\\Downloads\\Orvik4kWallpaper\\a b-HD.mp4"),
+                 QString("a b-HD.mp4"));
     }
 
     void refreshTwiceKeepsTheSecond()

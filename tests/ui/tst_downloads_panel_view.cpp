@@ -5,9 +5,9 @@
 #include "download_list.h"
 #include "engine/plugin_registration.h"
 #include "fixture_server.h"
+#include "main_window_view.h"
 #include "message_host.h"
 #include "opened_urls.h"
-#include "main_window_view.h"
 #include "quick_items.h"
 #include "sample_site_process.h"
 #include "site/site_address.h"
@@ -87,7 +87,8 @@ class DownloadsPanelViewTest : public QObject {
         for (QQuickItem* item : itemsBelow(list))
             if (item->objectName() == "downloadRow" && item->isVisible())
                 rows << PanelRow{item};
-        std::sort(rows.begin(), rows.end(), [](const PanelRow& a, const PanelRow& b) { return a.row->y() < b.row->y(); });
+        std::sort(rows.begin(), rows.end(),
+                  [](const PanelRow& a, const PanelRow& b) { return a.row->y() < b.row->y(); });
         return rows;
     }
 
@@ -172,7 +173,9 @@ private slots:
         QTRY_COMPARE(panelRows().size(), 1);
         QTRY_VERIFY(panelRows()[0].text("downloadDetails").endsWith(" s left"));
         const PanelRow row = panelRows()[0];
-        QVERIFY(row.text("downloadDetails").contains(QRegularExpression("^[0-9.]+ (bytes|kB|MB) of [0-9.]+ (kB|MB) · [0-9.]+ (bytes|kB|MB)/s · ")));
+        QVERIFY(row.text("downloadDetails")
+                    .contains(
+                        QRegularExpression("^[0-9.]+ (bytes|kB|MB) of [0-9.]+ (kB|MB) · [0-9.]+ (bytes|kB|MB)/s · ")));
         QCOMPARE(row.text("downloadStatus"), QString("Downloading"));
         QVERIFY(shown("downloadsRing"));
         const double progress = downloads()->progress();

@@ -1,7 +1,7 @@
 #include "fixture_server.h"
-#include "temporary_home.h"
 #include "home_screen_state.h"
 #include "site/site_address.h"
+#include "temporary_home.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,14 +41,22 @@ private slots:
         QTest::addColumn<bool>("allMarked");
         QTest::addColumn<QString>("markedSlug");
 
-        QTest::newRow("category while browsing keeps the search") << Shown{false, "sea", "cats"} << "select city" << Shown{false, "city", "cats"} << false << "city";
-        QTest::newRow("all wallpapers keeps the search") << Shown{false, "sea", "cats"} << "select none" << Shown{false, "", "cats"} << true << "";
-        QTest::newRow("downloaded clears the search, keeps the category") << Shown{false, "sea", "cats"} << "downloaded" << Shown{true, "sea", ""} << false << "";
-        QTest::newRow("category from downloaded") << Shown{true, "sea", ""} << "select city" << Shown{false, "city", ""} << false << "city";
-        QTest::newRow("all wallpapers from downloaded") << Shown{true, "sea", ""} << "select none" << Shown{false, "", ""} << true << "";
-        QTest::newRow("downloaded again changes nothing") << Shown{true, "sea", ""} << "downloaded" << Shown{true, "sea", ""} << false << "";
-        QTest::newRow("typing follows the text") << Shown{false, "", ""} << "type cats " << Shown{false, "", "cats "} << true << "";
-        QTest::newRow("same category again") << Shown{false, "sea", ""} << "select sea" << Shown{false, "sea", ""} << false << "sea";
+        QTest::newRow("category while browsing keeps the search")
+            << Shown{false, "sea", "cats"} << "select city" << Shown{false, "city", "cats"} << false << "city";
+        QTest::newRow("all wallpapers keeps the search")
+            << Shown{false, "sea", "cats"} << "select none" << Shown{false, "", "cats"} << true << "";
+        QTest::newRow("downloaded clears the search, keeps the category")
+            << Shown{false, "sea", "cats"} << "downloaded" << Shown{true, "sea", ""} << false << "";
+        QTest::newRow("category from downloaded")
+            << Shown{true, "sea", ""} << "select city" << Shown{false, "city", ""} << false << "city";
+        QTest::newRow("all wallpapers from downloaded")
+            << Shown{true, "sea", ""} << "select none" << Shown{false, "", ""} << true << "";
+        QTest::newRow("downloaded again changes nothing")
+            << Shown{true, "sea", ""} << "downloaded" << Shown{true, "sea", ""} << false << "";
+        QTest::newRow("typing follows the text")
+            << Shown{false, "", ""} << "type cats " << Shown{false, "", "cats "} << true << "";
+        QTest::newRow("same category again")
+            << Shown{false, "sea", ""} << "select sea" << Shown{false, "sea", ""} << false << "sea";
     }
 
     void transitions()

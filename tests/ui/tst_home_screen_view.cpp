@@ -2,8 +2,8 @@
 // against real local servers.
 
 #include "fixture_server.h"
-#include "message_host.h"
 #include "main_window_view.h"
+#include "message_host.h"
 #include "quick_items.h"
 #include "site/records.h"
 #include "site/site_address.h"
@@ -28,8 +28,8 @@ using test::itemsBelow;
 
 namespace {
 
-const std::string homePage = "<a href='/tag:sea/'>Sea</a><a href='/tag:aurora/'>aurora</a><a href='/tag:city/'>City</a>";
-
+const std::string homePage =
+    "<a href='/tag:sea/'>Sea</a><a href='/tag:aurora/'>aurora</a><a href='/tag:city/'>City</a>";
 
 // The visible delegate of a list whose text property reads text.
 QQuickItem* rowWithText(QQuickItem* list, const QString& text)
@@ -54,8 +54,8 @@ QQuickItem* focusedControl(QQuickWindow* window)
 QQuickItem* focusRingOf(QQuickItem* control)
 {
     for (QQuickItem* item : itemsBelow(control))
-        if (QString(item->metaObject()->className()).startsWith("FocusRing")
-            && item->property("control").value<QQuickItem*>() == control)
+        if (QString(item->metaObject()->className()).startsWith("FocusRing") &&
+            item->property("control").value<QQuickItem*>() == control)
             return item;
     return nullptr;
 }
@@ -106,11 +106,7 @@ class HomeScreenViewTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QQuickStyle::setStyle("Material");
-
-    }
+    void initTestCase() { QQuickStyle::setStyle("Material"); }
 
     void init()
     {
@@ -241,15 +237,16 @@ private slots:
             if (order.last() == "downloadedButton")
                 screenshot("home-keyboard-focus");
         }
-        QCOMPARE(order, (QStringList{"downloadsButton", "aboutButton", "downloadedButton", "allWallpapersButton", "aurora", "City", "Sea",
-                                     "searchField", "WallpaperCard", "downloadHd"}));
+        QCOMPARE(order, (QStringList{"downloadsButton", "aboutButton", "downloadedButton", "allWallpapersButton",
+                                     "aurora", "City", "Sea", "searchField", "WallpaperCard", "downloadHd"}));
 
         // Space on a category row selects it; Enter on "Downloaded" shows the files.
         while (focusedControl(view_.get())->property("modelData").value<Category>().name() != "City")
             QTest::keyClick(view_.get(), Qt::Key_Backtab);
         QTest::keyClick(view_.get(), Qt::Key_Space);
-        QTRY_COMPARE(findItem(root(), "homeScreen")->property("state").value<QObject*>()->property("markedSlug").toString(),
-                     QString("city"));
+        QTRY_COMPARE(
+            findItem(root(), "homeScreen")->property("state").value<QObject*>()->property("markedSlug").toString(),
+            QString("city"));
         while (focusedControl(view_.get())->objectName() != "downloadedButton")
             QTest::keyClick(view_.get(), Qt::Key_Backtab);
         QTest::keyClick(view_.get(), Qt::Key_Return);
@@ -271,10 +268,13 @@ private slots:
                 if (!item->isVisible() || !item->inherits("QQuickAbstractButton"))
                     continue;
                 QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
-                QVERIFY2(accessible, qPrintable(QString("%1 %2 active=%3").arg(item->metaObject()->className(), item->objectName()).arg(QAccessible::isActive())));
+                QVERIFY2(accessible, qPrintable(QString("%1 %2 active=%3")
+                                                    .arg(item->metaObject()->className(), item->objectName())
+                                                    .arg(QAccessible::isActive())));
                 const QString name = accessible->text(QAccessible::Name);
                 const QString toolTip = item->property("toolTipText").toString();
-                QVERIFY2(!name.isEmpty(), qPrintable(item->property("text").toString() + " " + item->metaObject()->className()));
+                QVERIFY2(!name.isEmpty(),
+                         qPrintable(item->property("text").toString() + " " + item->metaObject()->className()));
                 if (!toolTip.isEmpty())
                     QCOMPARE(name, toolTip);
                 ++checked;

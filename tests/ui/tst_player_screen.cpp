@@ -94,7 +94,9 @@ class PlayerScreenTest : public QObject {
         // As the Downloaded pane's Play button does.
         const QString push = QStringLiteral("pages.push(\"qrc:/qt/qml/Tideglass/qml/DownloadedPlayerScreen.qml\", "
                                             "{ file: %1 })")
-                                 .arg(QString::fromUtf8(QJsonDocument(QJsonArray{file}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+                                 .arg(QString::fromUtf8(QJsonDocument(QJsonArray{file}).toJson(QJsonDocument::Compact))
+                                          .mid(1)
+                                          .chopped(1));
         screen_ = qvariant_cast<QQuickItem*>(evaluate(push));
         QVERIFY(screen_);
     }
@@ -296,8 +298,8 @@ private slots:
         // The Play button of a row in full view.
         QQuickItem* play = nullptr;
         for (QQuickItem* item : test::itemsBelow(list))
-            if (!play && item->objectName() == "playButton" && item->isVisible()
-                && item->mapToItem(list, QPointF(0, 0)).y() > 0)
+            if (!play && item->objectName() == "playButton" && item->isVisible() &&
+                item->mapToItem(list, QPointF(0, 0)).y() > 0)
                 play = item;
         QVERIFY(play);
         QPointer<QQuickItem> row = play;

@@ -73,10 +73,11 @@ private slots:
         QTest::addColumn<QList<QPoint>>("transparent");
         QTest::addColumn<QList<QPoint>>("opaque");
 
-        QTest::newRow("square") << QSize(480, 600) << QSize(240, 300) << QString() << QSize(240, 300)
-                                << QList<QPoint>{} << QList<QPoint>{{0, 0}, {239, 0}, {0, 299}, {239, 299}};
-        QTest::newRow("wider picture, middle kept") << QSize(800, 600) << QSize(200, 250) << QString() << QSize(200, 250)
-                                                    << QList<QPoint>{} << QList<QPoint>{{0, 0}, {199, 249}};
+        QTest::newRow("square") << QSize(480, 600) << QSize(240, 300) << QString() << QSize(240, 300) << QList<QPoint>{}
+                                << QList<QPoint>{{0, 0}, {239, 0}, {0, 299}, {239, 299}};
+        QTest::newRow("wider picture, middle kept")
+            << QSize(800, 600) << QSize(200, 250) << QString() << QSize(200, 250) << QList<QPoint>{}
+            << QList<QPoint>{{0, 0}, {199, 249}};
         QTest::newRow("upper corners only")
             << QSize(480, 600) << QSize(240, 300) << QString("?radius=18&bottomRadius=0&width=240") << QSize(240, 300)
             << QList<QPoint>{{0, 0}, {3, 3}, {239, 0}, {236, 3}}
@@ -92,8 +93,8 @@ private slots:
             << QSize(100, 100) << QSize(100, 100) << QString("?radius=500&width=100") << QSize(100, 100)
             << QList<QPoint>{{0, 0}, {99, 0}} << QList<QPoint>{{50, 1}, {1, 50}, {50, 50}};
         QTest::newRow("unreadable corners are square")
-            << QSize(100, 100) << QSize(100, 100) << QString("?radius=x&width=") << QSize(100, 100)
-            << QList<QPoint>{} << QList<QPoint>{{0, 0}, {99, 99}};
+            << QSize(100, 100) << QSize(100, 100) << QString("?radius=x&width=") << QSize(100, 100) << QList<QPoint>{}
+            << QList<QPoint>{{0, 0}, {99, 99}};
     }
 
     void cutsToTheShownShape()

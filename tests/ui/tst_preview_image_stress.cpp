@@ -64,8 +64,9 @@ private slots:
                 std::vector<QQuickImageResponse*> responses;
                 for (int i = 0; i < batchSize; ++i) {
                     const QString address = server.origin() + QString("/previews/p.jpg?%1-%2").arg(batch).arg(i);
-                    QQuickImageResponse* response = provider.requestImageResponse(
-                        QString::fromLatin1(QUrl::toPercentEncoding(address)), QSize(48, 60));
+                    QQuickImageResponse* response =
+                        provider.requestImageResponse(QString::fromLatin1(QUrl::toPercentEncoding(address)),
+                                                      QSize(48, 60));
                     QObject::connect(response, &QQuickImageResponse::finished, &reader, [&finishes, response] {
                         ++finishes;
                         response->deleteLater();

@@ -79,13 +79,19 @@ private slots:
         QTest::newRow("first shown lists all") << "" << QStringList{};
         QTest::newRow("typing fetches nothing") << "type cats" << QStringList{""};
         QTest::newRow("submit searches the text as typed") << "submit  cats " << QStringList{"/?s=cats"};
-        QTest::newRow("blank submit lists the category") << "select sea;submit   " << QStringList{"/tag:sea/1/", "/tag:sea/1/"};
+        QTest::newRow("blank submit lists the category")
+            << "select sea;submit   " << QStringList{"/tag:sea/1/", "/tag:sea/1/"};
         QTest::newRow("category change lists it") << "select city;select none" << QStringList{"/tag:city/1/", "/1/"};
-        QTest::newRow("same category again fetches nothing") << "select sea;select sea" << QStringList{"/tag:sea/1/", ""};
-        QTest::newRow("category change during a search fetches nothing") << "submit cats;select city" << QStringList{"/?s=cats", ""};
-        QTest::newRow("clear lists the newly selected category") << "submit cats;select city;clear" << QStringList{"/?s=cats", "", "/tag:city/1/"};
-        QTest::newRow("the same search again goes to the site again") << "submit cats;submit cats" << QStringList{"/?s=cats", "/?s=cats"};
-        QTest::newRow("try again repeats the listing") << "select sea;retry" << QStringList{"/tag:sea/1/", "/tag:sea/1/"};
+        QTest::newRow("same category again fetches nothing")
+            << "select sea;select sea" << QStringList{"/tag:sea/1/", ""};
+        QTest::newRow("category change during a search fetches nothing")
+            << "submit cats;select city" << QStringList{"/?s=cats", ""};
+        QTest::newRow("clear lists the newly selected category")
+            << "submit cats;select city;clear" << QStringList{"/?s=cats", "", "/tag:city/1/"};
+        QTest::newRow("the same search again goes to the site again")
+            << "submit cats;submit cats" << QStringList{"/?s=cats", "/?s=cats"};
+        QTest::newRow("try again repeats the listing")
+            << "select sea;retry" << QStringList{"/tag:sea/1/", "/tag:sea/1/"};
         QTest::newRow("try again repeats the search, whatever was selected since")
             << "submit cats;select city;retry" << QStringList{"/?s=cats", "", "/?s=cats"};
     }
@@ -110,8 +116,9 @@ private slots:
                 pane.state.onClear();
             else if (step == "retry")
                 pane.state.onRetry();
-            const std::vector<std::string> expected =
-                requests[i].isEmpty() ? std::vector<std::string>{} : std::vector<std::string>{requests[i].toStdString()};
+            const std::vector<std::string> expected = requests[i].isEmpty()
+                                                          ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{requests[i].toStdString()};
             const std::vector<std::string> made = newRequests(seen, expected.size());
             QCOMPARE(made, expected);
         }

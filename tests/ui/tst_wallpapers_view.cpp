@@ -3,8 +3,8 @@
 
 #include "fixture_server.h"
 #include "jpeg_picture.h"
-#include "message_host.h"
 #include "main_window_view.h"
+#include "message_host.h"
 #include "quick_items.h"
 #include "sample_site_process.h"
 #include "site/records.h"
@@ -12,7 +12,6 @@
 #include "temporary_home.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QQmlEngine>
@@ -23,6 +22,7 @@
 #include <QTest>
 #include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(TideglassPlugin)
 
@@ -162,9 +162,11 @@ private slots:
         QTRY_VERIFY(findItem(root(), "wallpapersEmpty"));
         QCOMPARE(findItem(root(), "paneTitle")->property("text").toString(), QString("All wallpapers"));
         QCOMPARE(findItem(root(), "paneChip")->childItems().first()->property("text").toString(), QString("featured"));
-        QCOMPARE(findItem(root(), "wallpapersEmpty")->property("text").toString(), QString("No wallpapers found for this category."));
+        QCOMPARE(findItem(root(), "wallpapersEmpty")->property("text").toString(),
+                 QString("No wallpapers found for this category."));
 
-        QMetaObject::invokeMethod(home(), "onCategorySelected", Q_ARG(QVariant, QVariant::fromValue(Category("Sea", "sea"))));
+        QMetaObject::invokeMethod(home(), "onCategorySelected",
+                                  Q_ARG(QVariant, QVariant::fromValue(Category("Sea", "sea"))));
         QTRY_COMPARE(shownText(root(), "paneTitle"), QString("Sea"));
         QCOMPARE(findItem(root(), "paneChip")->childItems().first()->property("text").toString(), QString("sea"));
 
@@ -218,7 +220,8 @@ private slots:
         open();
         QQuickItem* failure = nullptr;
         QTRY_VERIFY((failure = findItem(root(), "wallpapersFailure")) != nullptr);
-        QCOMPARE(failure->property("text").toString(), QString("Failed to load wallpapers.\nException: Failed to load wallpapers"));
+        QCOMPARE(failure->property("text").toString(),
+                 QString("Failed to load wallpapers.\nException: Failed to load wallpapers"));
     }
 
     void columnsFollowTheWindowWidth_data()
@@ -336,7 +339,9 @@ private slots:
         server.serveHtml("/1/", listingOf({{"Night City", {"city"}}}));
         server.serveHtml("/w/0/", "<a href='/dl/hd.mp4'>HD</a><a href='/dl/4k.mp4'>4K</a>");
         test::CannedResponse clip;
-        clip.body = std::string("\0\0\0\x18" "ftypmp42", 12);
+        clip.body = std::string("\0\0\0\x18"
+                                "ftypmp42",
+                                12);
         clip.contentType = "video/mp4";
         clip.delayMs = 1000;
         server.serve("/dl/hd.mp4", clip);
@@ -359,7 +364,8 @@ private slots:
             return count;
         };
         QTRY_COMPARE(downloads(), 2);
-        QTRY_VERIFY(shownText(root(), "messageText").startsWith("Downloading HD") || shownText(root(), "messageText").startsWith("Saved to "));
+        QTRY_VERIFY(shownText(root(), "messageText").startsWith("Downloading HD") ||
+                    shownText(root(), "messageText").startsWith("Saved to "));
     }
 
     // Back from the About or the detail screen shows the grid where it was
@@ -385,8 +391,8 @@ private slots:
 
         QQuickItem* title = nullptr;
         for (QQuickItem* item : itemsBelow(grid))
-            if (!title && item->objectName() == "cardTitle" && item->isVisible()
-                && sceneRect(item).top() > sceneRect(grid).top())
+            if (!title && item->objectName() == "cardTitle" && item->isVisible() &&
+                sceneRect(item).top() > sceneRect(grid).top())
                 title = item;
         click(view_.get(), title);
         QTRY_VERIFY(findItem(root(), "detailScreen"));
@@ -443,10 +449,12 @@ private slots:
         test::FixtureServer server;
         overrideSiteBaseUrl(server.origin());
         const QString longWord = QString("Supercalifragilistic").repeated(6);
-        server.serveHtml("/", "<a href='/tag:long/'>" + htmlEscaped("A category with a name far too long " + longWord) + "</a>");
-        server.serveHtml("/1/", listingOf({{"A title of many words that goes on and on over more than two lines " + longWord,
-                                             {longWord, "tag " + longWord}},
-                                            {longWord, {}}}));
+        server.serveHtml("/", "<a href='/tag:long/'>" + htmlEscaped("A category with a name far too long " + longWord) +
+                                  "</a>");
+        server.serveHtml("/1/",
+                         listingOf({{"A title of many words that goes on and on over more than two lines " + longWord,
+                                     {longWord, "tag " + longWord}},
+                                    {longWord, {}}}));
         open(width == 0 ? 1280 : width);
         if (width == 0) {
             QVERIFY(view_->minimumWidth() > 0 && view_->minimumHeight() > 0);
@@ -456,8 +464,10 @@ private slots:
         QTRY_VERIFY(findItem(root(), "cardTitle") && findItem(root(), "categoryList"));
         QQuickItem* mainPane = findItem(root(), "mainPane");
         QQuickItem* sidePane = findItem(root(), "categoryList")->parentItem();
-        QTRY_VERIFY2(drawnOutside(mainPane, sceneRect(mainPane)).isEmpty(), qPrintable(drawnOutside(mainPane, sceneRect(mainPane)).join(", ")));
-        QTRY_VERIFY2(drawnOutside(sidePane, sceneRect(sidePane)).isEmpty(), qPrintable(drawnOutside(sidePane, sceneRect(sidePane)).join(", ")));
+        QTRY_VERIFY2(drawnOutside(mainPane, sceneRect(mainPane)).isEmpty(),
+                     qPrintable(drawnOutside(mainPane, sceneRect(mainPane)).join(", ")));
+        QTRY_VERIFY2(drawnOutside(sidePane, sceneRect(sidePane)).isEmpty(),
+                     qPrintable(drawnOutside(sidePane, sceneRect(sidePane)).join(", ")));
         screenshot(QString("long-texts-%1").arg(root()->width()));
 
         // The detail screen's title is cut to one line with an ellipsis.
@@ -471,7 +481,8 @@ private slots:
         QVERIFY(detailTitle);
         QTRY_VERIFY(detailTitle->property("truncated").toBool());
         QCOMPARE(detailTitle->property("lineCount").toInt(), 1);
-        QTRY_VERIFY2(drawnOutside(detail, sceneRect(detail)).isEmpty(), qPrintable(drawnOutside(detail, sceneRect(detail)).join(", ")));
+        QTRY_VERIFY2(drawnOutside(detail, sceneRect(detail)).isEmpty(),
+                     qPrintable(drawnOutside(detail, sceneRect(detail)).join(", ")));
         screenshot(QString("long-detail-%1").arg(root()->width()));
         QTest::keyClick(view_.get(), Qt::Key_Escape);
         QTRY_VERIFY(!findItem(root(), "detailScreen"));
@@ -481,7 +492,8 @@ private slots:
         QTest::keyClick(view_.get(), Qt::Key_Return);
         QTRY_VERIFY(findItem(root(), "wallpapersEmpty"));
         QCOMPARE(findItem(root(), "searchField")->property("text").toString().size(), 600);
-        QTRY_VERIFY2(drawnOutside(mainPane, sceneRect(mainPane)).isEmpty(), qPrintable(drawnOutside(mainPane, sceneRect(mainPane)).join(", ")));
+        QTRY_VERIFY2(drawnOutside(mainPane, sceneRect(mainPane)).isEmpty(),
+                     qPrintable(drawnOutside(mainPane, sceneRect(mainPane)).join(", ")));
         screenshot(QString("long-search-%1").arg(root()->width()));
     }
 
@@ -503,8 +515,8 @@ private slots:
         overrideSiteBaseUrl(server.origin());
         QList<QPair<QString, QStringList>> wallpapers;
         for (const char* title : {"Sea", "Night city lights over the river", "Aurora above the frozen lake at midnight",
-                                     "A quiet forest in the early morning fog with light rain", "Waves", "Neon streets",
-                                     "Mountain pass under a sky full of stars and a thin moon over the ridge"})
+                                  "A quiet forest in the early morning fog with light rain", "Waves", "Neon streets",
+                                  "Mountain pass under a sky full of stars and a thin moon over the ridge"})
             wallpapers.append({QString(title), QStringList()});
         server.serveHtml("/1/", listingOf(wallpapers));
         open(width);

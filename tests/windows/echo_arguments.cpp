@@ -121,8 +121,8 @@ int main()
         return 0;
     }
     if (const auto idFile = environmentVariable(L"TIDEGLASS_ECHO_LEAVE_CHILD")) {
-        const HANDLE file = CreateFileW(idFile->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file =
+            CreateFileW(idFile->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return 124;
         const DWORD id = startLingeringCopy();

@@ -22,8 +22,7 @@ namespace {
 // An engine host window, created and shown (at the engine's first frame).
 class ShownHostWindow : public EngineHostWindow {
 public:
-    ShownHostWindow()
-        : EngineHostWindow(EngineProject(L"data"))
+    ShownHostWindow() : EngineHostWindow(EngineProject(L"data"))
     {
         REQUIRE(create(L"host", {10, 10}, {640, 480}));
         REQUIRE(pumpMessagesUntil([this] { return IsWindowVisible(windowHandle()) != FALSE; }));
@@ -60,7 +59,7 @@ void messagesTheEngineHandlesSkipTheWindowsHandling()
     struct Row {
         const char* label;
         UINT message;
-        std::function<void()> prepare;         // sets up what the window's handling would change
+        std::function<void()> prepare; // sets up what the window's handling would change
         std::function<LRESULT()> send;
         std::function<bool()> windowHandledIt; // the change happened
     };

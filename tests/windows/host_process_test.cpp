@@ -42,7 +42,8 @@ public:
             },
             kStartTimeoutMs);
         if (!found) {
-            reportFailure(__FILE__, __LINE__, "no \"" + op + "\" in the log; standard error: " + process_.standardError());
+            reportFailure(__FILE__, __LINE__,
+                          "no \"" + op + "\" in the log; standard error: " + process_.standardError());
             throw CaseAborted{};
         }
     }
@@ -221,9 +222,12 @@ void argumentsReachTheAppModule()
         {"none", L"", 0, "null"},
         {"quoted argument with a space", L" one \"two words\"", 2, R"(["one","two words"])"},
         {"empty argument keeps its place", L" first \"\" last", 3, R"(["first","","last"])"},
-        {"non-ASCII text", L" h\u00e9llo \u65e5\u672c \U0001F30A", 3, "[\"h\u00e9llo\",\"\u65e5\u672c\",\"\U0001F30A\"]"},
-        {"unpaired surrogates become empty", L" before \xD800 mid x\xDC00" L"y after", 5,
-         R"(["before","","mid","","after"])"},
+        {"non-ASCII text", L" h\u00e9llo \u65e5\u672c \U0001F30A", 3,
+         "[\"h\u00e9llo\",\"\u65e5\u672c\",\"\U0001F30A\"]"},
+        {"unpaired surrogates become empty",
+         L" before \xD800 mid x\xDC00"
+         L"y after",
+         5, R"(["before","","mid","","after"])"},
     };
     for (const Row& row : rows) {
         CaseContext context(row.label);
@@ -392,17 +396,16 @@ void titleBarFollowsAThemeChange()
 
 int main(int argc, char** argv)
 {
-    return runTestCases(argc, argv,
-                        {
-                            {"starts_up_and_shuts_down_in_order", startsUpAndShutsDownInOrder},
-                            {"a_console_opens_only_under_a_debugger_without_one",
-                             aConsoleOpensOnlyUnderADebuggerWithoutOne},
-                            {"arguments_reach_the_app_module", argumentsReachTheAppModule},
-                            {"window_geometry_follows_the_monitor_dpi", windowGeometryFollowsTheMonitorDpi},
-                            {"first_frame_before_the_callback_still_shows_the_window",
-                             firstFrameBeforeTheCallbackStillShowsTheWindow},
-                            {"view_creation_failure_ends_with_exit_code_1", viewCreationFailureEndsWithExitCode1},
-                            {"title_bar_follows_the_app_theme", titleBarFollowsTheAppTheme},
-                            {"title_bar_follows_a_theme_change", titleBarFollowsAThemeChange},
-                        });
+    return runTestCases(
+        argc, argv,
+        {
+            {"starts_up_and_shuts_down_in_order", startsUpAndShutsDownInOrder},
+            {"a_console_opens_only_under_a_debugger_without_one", aConsoleOpensOnlyUnderADebuggerWithoutOne},
+            {"arguments_reach_the_app_module", argumentsReachTheAppModule},
+            {"window_geometry_follows_the_monitor_dpi", windowGeometryFollowsTheMonitorDpi},
+            {"first_frame_before_the_callback_still_shows_the_window", firstFrameBeforeTheCallbackStillShowsTheWindow},
+            {"view_creation_failure_ends_with_exit_code_1", viewCreationFailureEndsWithExitCode1},
+            {"title_bar_follows_the_app_theme", titleBarFollowsTheAppTheme},
+            {"title_bar_follows_a_theme_change", titleBarFollowsAThemeChange},
+        });
 }

@@ -13,7 +13,8 @@ using namespace tideglass::testing;
 
 namespace {
 
-constexpr const wchar_t* kUserShellFoldersKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+constexpr const wchar_t* kUserShellFoldersKey =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 constexpr const wchar_t* kDownloadsValue = L"{374DE290-123F-4565-9164-39C4925E467B}";
 constexpr const wchar_t* kDocumentsValue = L"Personal";
 // Redirecting a folder here makes the shell report it missing.

@@ -114,9 +114,8 @@ std::vector<EchoRun> parsedRuns(const std::string& log)
 class LivelyInstallation {
 public:
     LivelyInstallation()
-        : root_(fs::temp_directory_path() / (L"tideglass Zo\u00eb " + std::to_wstring(GetCurrentProcessId())))
-        , log_(root_ / L"echo.log")
-        , logVariable_(L"TIDEGLASS_ECHO_LOG", log_.c_str())
+        : root_(fs::temp_directory_path() / (L"tideglass Zo\u00eb " + std::to_wstring(GetCurrentProcessId()))),
+          log_(root_ / L"echo.log"), logVariable_(L"TIDEGLASS_ECHO_LOG", log_.c_str())
     {
         fs::create_directories(root_ / L"Lively Wallpaper");
         for (const wchar_t* name : {L"lively.exe", L"livelycu.exe"})
@@ -302,8 +301,9 @@ std::string commandLineOf(Run run, const std::string& program, const std::vector
     return {};
 }
 
-const std::pair<Run, const char*> allRuns[] = {
-    {Run::direct, "direct run"}, {Run::shell, "shell run"}, {Run::fallback, "fallback run"}};
+const std::pair<Run, const char*> allRuns[] = {{Run::direct, "direct run"},
+                                               {Run::shell, "shell run"},
+                                               {Run::fallback, "fallback run"}};
 
 void exitCodesAndOutputsComeBack()
 {
@@ -479,11 +479,7 @@ void aRunEndsWithItsProcessAndPassesOnOnlyItsOwnPipes()
 // test's where.exe sits in the current folder for the run.
 class CurrentFolder {
 public:
-    explicit CurrentFolder(const fs::path& folder)
-        : previous_(fs::current_path())
-    {
-        fs::current_path(folder);
-    }
+    explicit CurrentFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
     ~CurrentFolder() { fs::current_path(previous_); }
     CurrentFolder(const CurrentFolder&) = delete;
     CurrentFolder& operator=(const CurrentFolder&) = delete;

@@ -28,7 +28,8 @@ std::wstring hostPath()
 class HostResources {
 public:
     HostResources()
-        : module_(LoadLibraryExW(hostPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE))
+        : module_(
+              LoadLibraryExW(hostPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE))
     {
         REQUIRE(module_ != nullptr);
     }
@@ -89,8 +90,8 @@ void iconGroup101IsOne48PixelPng()
     REQUIRE(image.size() > 33);
     CHECK_EQ(image.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     CHECK_EQ(image.substr(12, 4), std::string("IHDR"));
-    CHECK_EQ(bigEndian32(image, 16), 48u); // width
-    CHECK_EQ(bigEndian32(image, 20), 48u); // height
+    CHECK_EQ(bigEndian32(image, 16), 48u);    // width
+    CHECK_EQ(bigEndian32(image, 20), 48u);    // height
     CHECK_EQ(static_cast<int>(image[24]), 8); // bits per channel
     CHECK_EQ(static_cast<int>(image[25]), 6); // RGBA: 32 bits per pixel
 }
@@ -151,8 +152,8 @@ void versionInformationDescribesTheProduct()
 void manifestAsksForTheRightSettings()
 {
     std::string manifest = HostResources().bytes(MAKEINTRESOURCEW(1), RT_MANIFEST);
-    manifest.erase(std::remove_if(manifest.begin(), manifest.end(), [](char c) { return std::isspace(
-                                                                                      static_cast<unsigned char>(c)); }),
+    manifest.erase(std::remove_if(manifest.begin(), manifest.end(),
+                                  [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
                    manifest.end());
     for (const char* expected : {
              R"(<requestedExecutionLevellevel="asInvoker"uiAccess="false"/>)",
@@ -169,7 +170,8 @@ class PortableExecutable {
 public:
     explicit PortableExecutable(const std::wstring& path)
     {
-        const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        const HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         REQUIRE(file != INVALID_HANDLE_VALUE);
         bytes_.resize(GetFileSize(file, nullptr));
         DWORD read = 0;
@@ -186,7 +188,8 @@ public:
     {
         std::vector<std::string> modules;
         const IMAGE_DATA_DIRECTORY& imports = headers_->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-        for (auto* import = at<IMAGE_IMPORT_DESCRIPTOR>(imports.VirtualAddress); import && import->Name != 0; ++import) {
+        for (auto* import = at<IMAGE_IMPORT_DESCRIPTOR>(imports.VirtualAddress); import && import->Name != 0;
+             ++import) {
             std::string name = at<char>(import->Name);
             std::transform(name.begin(), name.end(), name.begin(), [](char c) { return std::tolower(c); });
             modules.push_back(name);
@@ -225,8 +228,8 @@ void executableIsAGuiProgramWithoutMinGwRuntimeDlls()
         CHECK(!imports(runtime));
     }
     // Linked at load time: the engine and the three plug-ins.
-    for (const char* library : {"tideglass_engine.dll", "video_libs_plugin.dll", "video_output_plugin.dll",
-                                "system_volume_plugin.dll"}) {
+    for (const char* library :
+         {"tideglass_engine.dll", "video_libs_plugin.dll", "video_output_plugin.dll", "system_volume_plugin.dll"}) {
         CaseContext context(library);
         CHECK(imports(library));
     }

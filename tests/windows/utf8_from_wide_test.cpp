@@ -20,8 +20,14 @@ void convertsWellFormedTextAndRejectsTheRest()
         {"two-byte", L"h\u00e9llo", "h\xC3\xA9llo"},
         {"three-byte", L"\u65e5\u672c", "\xE6\x97\xA5\xE6\x9C\xAC"},
         {"surrogate pair", L"\U0001F30A", "\xF0\x9F\x8C\x8A"},
-        {"lone high surrogate", L"a\xD800" L"b", ""},
-        {"lone low surrogate", L"a\xDC00" L"b", ""},
+        {"lone high surrogate",
+         L"a\xD800"
+         L"b",
+         ""},
+        {"lone low surrogate",
+         L"a\xDC00"
+         L"b",
+         ""},
         {"high surrogate at the end", L"abc\xD83C", ""},
         {"pair in the wrong order", L"\xDF0A\xD83C", ""},
     };

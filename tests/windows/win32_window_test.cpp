@@ -69,10 +69,7 @@ struct HookCounts {
 // own destructor.
 class CountingWindow : public Win32Window {
 public:
-    explicit CountingWindow(HookCounts& counts)
-        : counts_(counts)
-    {
-    }
+    explicit CountingWindow(HookCounts& counts) : counts_(counts) {}
     ~CountingWindow() override { destroy(); }
 
 protected:
@@ -104,7 +101,11 @@ void everyHookRunsOnceHoweverTheWindowEnds()
         {"DestroyWindow from outside", [](auto& window) { DestroyWindow(window->windowHandle()); }, 1},
         {"WM_CLOSE", [](auto& window) { SendMessageW(window->windowHandle(), WM_CLOSE, 0, 0); }, 1},
         {"the object destroyed while its window exists", [](auto& window) { window.reset(); }, 1},
-        {"create again", [](auto& window) { REQUIRE(window->create(L"again", {10, 10}, {300, 200})); }, 2},
+        {"create again",
+         [](auto& window) {
+             REQUIRE(window->create(L"again", {10, 10}, {300, 200}));
+         },
+         2},
     };
 
     for (const Row& row : rows) {
@@ -249,7 +250,6 @@ int main(int argc, char** argv)
             {"dpi_change_takes_the_suggested_rectangle_without_activating",
              dpiChangeTakesTheSuggestedRectangleWithoutActivating},
             {"size_and_activate_without_child_content_do_nothing", sizeAndActivateWithoutChildContentDoNothing},
-            {"child_content_fills_the_client_area_and_takes_the_focus",
-             childContentFillsTheClientAreaAndTakesTheFocus},
+            {"child_content_fills_the_client_area_and_takes_the_focus", childContentFillsTheClientAreaAndTakesTheFocus},
         });
 }

@@ -26,8 +26,8 @@ QByteArray toJson(const Wallpaper& wallpaper)
     QByteArray tags;
     for (const QString& tag : wallpaper.tags())
         tags += (tags.isEmpty() ? "" : ",") + jsonString(tag);
-    return "{\"title\":" + jsonString(wallpaper.title()) + ",\"pageUrl\":" + jsonString(wallpaper.pageUrl())
-        + ",\"thumbnailUrl\":" + jsonString(wallpaper.thumbnailUrl()) + ",\"tags\":[" + tags + "]}";
+    return "{\"title\":" + jsonString(wallpaper.title()) + ",\"pageUrl\":" + jsonString(wallpaper.pageUrl()) +
+           ",\"thumbnailUrl\":" + jsonString(wallpaper.thumbnailUrl()) + ",\"tags\":[" + tags + "]}";
 }
 
 } // namespace tideglass::cli

@@ -26,18 +26,17 @@ namespace {
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
 
-const char usageText[] =
-    "usage: tideglass-cli [--site ORIGIN] COMMAND\n"
-    "\n"
-    "commands:\n"
-    "  categories                                    the site's categories\n"
-    "  wallpapers [--tag SLUG]                       first listing page (all, or one tag)\n"
-    "  search TEXT                                   first page of search results\n"
-    "  download PAGE_URL (--hd|--4k) [--title TITLE] download a wallpaper's video\n"
-    "  downloads                                     the downloaded videos, newest first\n"
-    "  set-wallpaper FILE                            show FILE as the wallpaper through Lively\n"
-    "\n"
-    "--site ORIGIN overrides the site's origin (for example http://127.0.0.1:47615).\n";
+const char usageText[] = "usage: tideglass-cli [--site ORIGIN] COMMAND\n"
+                         "\n"
+                         "commands:\n"
+                         "  categories                                    the site's categories\n"
+                         "  wallpapers [--tag SLUG]                       first listing page (all, or one tag)\n"
+                         "  search TEXT                                   first page of search results\n"
+                         "  download PAGE_URL (--hd|--4k) [--title TITLE] download a wallpaper's video\n"
+                         "  downloads                                     the downloaded videos, newest first\n"
+                         "  set-wallpaper FILE                            show FILE as the wallpaper through Lively\n"
+                         "\n"
+                         "--site ORIGIN overrides the site's origin (for example http://127.0.0.1:47615).\n";
 
 struct UsageError {
     QString text;

@@ -21,8 +21,8 @@ QByteArray progressBarLine(DownloadProgress progress)
     const double done = std::min(1.0, double(progress.receivedBytes) / double(progress.totalBytes));
     const int filled = int(done * barWidth);
     const QByteArray percent = QByteArray::number(int(done * 100)).rightJustified(3);
-    return "\r[" + QByteArray(filled, '#') + QByteArray(barWidth - filled, '-') + "] " + percent + "%  "
-        + megabytes(progress.receivedBytes) + " / " + megabytes(progress.totalBytes) + " MB\x1b[K";
+    return "\r[" + QByteArray(filled, '#') + QByteArray(barWidth - filled, '-') + "] " + percent + "%  " +
+           megabytes(progress.receivedBytes) + " / " + megabytes(progress.totalBytes) + " MB\x1b[K";
 }
 
 } // namespace tideglass::cli

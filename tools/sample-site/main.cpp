@@ -68,7 +68,8 @@ Options parseOptions(const QCoreApplication& application)
     parser.addOptions({
         {"port", QString("Port to listen on; 0 picks a free one (default %1).").arg(defaultPort), "N"},
         {"content", QString("Folder for the generated clips (default %1).").arg(defaultContentFolder()), "DIR"},
-        {"wallpapers", QString("Wallpapers in the catalogue (default %1).").arg(SampleCatalogue::defaultWallpaperCount), "N"},
+        {"wallpapers", QString("Wallpapers in the catalogue (default %1).").arg(SampleCatalogue::defaultWallpaperCount),
+         "N"},
         {"generate-only", "Generate the content, then exit."},
         {"bandwidth", "Send each clip at no more than N bytes per second (default: no limit).", "N"},
     });
@@ -78,7 +79,8 @@ Options parseOptions(const QCoreApplication& application)
 
     Options options;
     options.port = quint16(numberOption(parser, "port", 0, 65535).value_or(defaultPort));
-    options.wallpaperCount = numberOption(parser, "wallpapers", 1, maximumWallpaperCount).value_or(options.wallpaperCount);
+    options.wallpaperCount =
+        numberOption(parser, "wallpapers", 1, maximumWallpaperCount).value_or(options.wallpaperCount);
     options.contentFolder = parser.isSet("content") ? parser.value("content") : defaultContentFolder();
     options.generateOnly = parser.isSet("generate-only");
     options.clipBytesPerSecond = numberOption(parser, "bandwidth", 1, std::numeric_limits<int>::max()).value_or(0);

@@ -12,10 +12,22 @@ namespace {
 // Mixed case and in no alphabetical order: the app sorts categories itself,
 // without regard to case.
 const QList<SampleTag> allTags = {
-    {"nature", "Nature & Forests"}, {"city", "City Lights"}, {"space", "Space"},   {"anime", "anime"},
-    {"beaches", "Beaches"},         {"aurora", "aurora"},    {"neon", "NEON"},     {"abstract", "Abstract"},
-    {"cars", "Cars"},               {"ocean", "Ocean"},      {"winter", "Winter"}, {"café", "café"},
-    {"games", "games"},             {"rain", "rain"},        {"fantasy", "Fantasy"}, {"minimal", "Minimal"},
+    {"nature", "Nature & Forests"},
+    {"city", "City Lights"},
+    {"space", "Space"},
+    {"anime", "anime"},
+    {"beaches", "Beaches"},
+    {"aurora", "aurora"},
+    {"neon", "NEON"},
+    {"abstract", "Abstract"},
+    {"cars", "Cars"},
+    {"ocean", "Ocean"},
+    {"winter", "Winter"},
+    {"café", "café"},
+    {"games", "games"},
+    {"rain", "rain"},
+    {"fantasy", "Fantasy"},
+    {"minimal", "Minimal"},
 };
 
 struct HandwrittenEntry {
@@ -45,11 +57,11 @@ const QList<HandwrittenEntry> handwrittenEntries = {
 
 const QStringList adjectives = {
     "Amber", "Silent", "Drifting", "Velvet", "Crimson", "Frozen", "Golden", "Hidden",
-    "Lunar", "Misty", "Electric", "Paper", "Rusty", "Solar", "Violet", "Wild",
+    "Lunar", "Misty",  "Electric", "Paper",  "Rusty",   "Solar",  "Violet", "Wild",
 };
 const QStringList nouns = {
-    "Lagoon", "Skyline", "Meadow", "Comet", "Harbour", "Canyon", "Reef", "Lantern",
-    "Glacier", "Orchard", "Boulevard", "Nebula", "Dunes", "Waterfall", "Koi Pond", "Circuit",
+    "Lagoon",  "Skyline", "Meadow",    "Comet",  "Harbour", "Canyon",    "Reef",     "Lantern",
+    "Glacier", "Orchard", "Boulevard", "Nebula", "Dunes",   "Waterfall", "Koi Pond", "Circuit",
 };
 
 constexpr std::mt19937::result_type catalogueSeed = 0x7146'1a55;
@@ -137,8 +149,8 @@ const SampleTag* SampleCatalogue::tagBySlug(const QString& slug) const
 
 const SampleWallpaper* SampleCatalogue::wallpaperBySlug(const QString& slug) const
 {
-    auto wallpaper = std::find_if(wallpapers_.begin(), wallpapers_.end(),
-                                  [&](const SampleWallpaper& w) { return w.slug == slug; });
+    auto wallpaper =
+        std::find_if(wallpapers_.begin(), wallpapers_.end(), [&](const SampleWallpaper& w) { return w.slug == slug; });
     return wallpaper == wallpapers_.end() ? nullptr : &*wallpaper;
 }
 
@@ -159,8 +171,8 @@ QList<SampleWallpaper> SampleCatalogue::search(const QString& query) const
     if (text.isEmpty())
         return {};
     auto matches = [&](const SampleWallpaper& wallpaper) {
-        return wallpaper.title.contains(text, Qt::CaseInsensitive)
-            || std::any_of(wallpaper.tags.begin(), wallpaper.tags.end(),
+        return wallpaper.title.contains(text, Qt::CaseInsensitive) ||
+               std::any_of(wallpaper.tags.begin(), wallpaper.tags.end(),
                            [&](const SampleTag& t) { return t.name.contains(text, Qt::CaseInsensitive); });
     };
     QList<SampleWallpaper> found;

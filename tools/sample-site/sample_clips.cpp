@@ -48,10 +48,30 @@ QStringList ffmpegArguments(const ClipFormat& format, const ClipLook& look, cons
                                .arg(format.frameRate)
                                .arg(look.seed)
                                .arg(look.gradient);
-    return {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i", source,
-            "-t", QString::number(format.seconds), "-c:v", "libx264", "-preset", "ultrafast",
-            "-crf", QString::number(format.crf), "-pix_fmt", "yuv420p", "-movflags", "+faststart",
-            "-f", "mp4", output};
+    return {"-hide_banner",
+            "-loglevel",
+            "error",
+            "-nostdin",
+            "-y",
+            "-f",
+            "lavfi",
+            "-i",
+            source,
+            "-t",
+            QString::number(format.seconds),
+            "-c:v",
+            "libx264",
+            "-preset",
+            "ultrafast",
+            "-crf",
+            QString::number(format.crf),
+            "-pix_fmt",
+            "yuv420p",
+            "-movflags",
+            "+faststart",
+            "-f",
+            "mp4",
+            output};
 }
 
 void runFfmpeg(const QStringList& arguments)

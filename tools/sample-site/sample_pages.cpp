@@ -121,7 +121,8 @@ QString card(const SampleWallpaper& wallpaper, const QString& origin)
     card += previewImage(wallpaper, origin) + "\n";
     card += "<h2 class=\"card-title\">" + escaped(wallpaper.title) + "</h2>\n";
     if (badged)
-        card += "<span class=\"badge\"></span>\n<span class=\"category\">" + escaped(wallpaper.tags.first().name) + "</span>\n";
+        card += "<span class=\"badge\"></span>\n<span class=\"category\">" + escaped(wallpaper.tags.first().name) +
+                "</span>\n";
     card += tagLabels(wallpaper);
     if (endsWithTagLink)
         card += link(tagPath(wallpaper.tags.first()), wallpaper.tags.first().name, " class=\"more\"") + "\n";
@@ -181,8 +182,10 @@ const QList<DownloadLabels> downloadLabelVariants = {
 QString downloadLinks(const SampleWallpaper& wallpaper)
 {
     const DownloadLabels& labels = downloadLabelVariants[wallpaper.id % downloadLabelVariants.size()];
-    const QString hd = "<a href=\"" + escaped(clipPath(wallpaper, ClipQuality::Hd)) + "\" class=\"button\">" + labels.hd + "</a>\n";
-    const QString uhd = "<a href=\"" + escaped(clipPath(wallpaper, ClipQuality::Uhd4k)) + "\" class=\"button\">" + labels.uhd + "</a>\n";
+    const QString hd =
+        "<a href=\"" + escaped(clipPath(wallpaper, ClipQuality::Hd)) + "\" class=\"button\">" + labels.hd + "</a>\n";
+    const QString uhd = "<a href=\"" + escaped(clipPath(wallpaper, ClipQuality::Uhd4k)) + "\" class=\"button\">" +
+                        labels.uhd + "</a>\n";
     return "<div class=\"downloads\">\n" + (labels.hdFirst ? hd + uhd : uhd + hd) + "</div>\n";
 }
 
@@ -227,7 +230,8 @@ QByteArray renderInfoPage(const QString& heading, const QString& text)
 
 QByteArray renderNotFoundPage()
 {
-    return document("Not found", "<h1>Not found</h1>\n<p>There is no such page. Try the <a href=\"/\">home page</a>.</p>\n");
+    return document("Not found",
+                    "<h1>Not found</h1>\n<p>There is no such page. Try the <a href=\"/\">home page</a>.</p>\n");
 }
 
 } // namespace tideglass::sample

@@ -51,8 +51,8 @@ QList<PageLink> paginationLinks(int current, const PageHref& href)
     return links;
 }
 
-SitePage listing(const QString& heading, const QList<SampleWallpaper>& wallpapers, int page,
-                 const PageHref& href, const QString& origin)
+SitePage listing(const QString& heading, const QList<SampleWallpaper>& wallpapers, int page, const PageHref& href,
+                 const QString& origin)
 {
     const QString pageHeading = page == 1 ? heading : QString("%1 – page %2").arg(heading).arg(page);
     const ListingView view{pageHeading, rotatedForPage(wallpapers, page), paginationLinks(page, href), origin};
@@ -127,7 +127,8 @@ SitePage respond(const SampleCatalogue& catalogue, const SiteRequest& request)
 
     const QString& path = request.path;
     if (path == "/")
-        return request.query.contains("s") ? searchResults(catalogue, request) : SitePage{200, renderHomePage(catalogue)};
+        return request.query.contains("s") ? searchResults(catalogue, request)
+                                           : SitePage{200, renderHomePage(catalogue)};
     if (const auto match = generalListingPath.match(path); match.hasMatch())
         return generalListing(catalogue, match.captured(1), request.origin);
     if (const auto match = tagListingPath.match(path); match.hasMatch())

@@ -12,9 +12,9 @@
 namespace tideglass::sample {
 
 struct SiteRequest {
-    QString path;                     // percent-decoded
-    QHash<QString, QString> query;    // decoded names and values
-    QString origin;                   // "http://127.0.0.1:PORT"
+    QString path;                  // percent-decoded
+    QHash<QString, QString> query; // decoded names and values
+    QString origin;                // "http://127.0.0.1:PORT"
 };
 
 struct SitePage {

@@ -69,7 +69,8 @@ TIDEGLASS_ENGINE_API TideglassEngineRef tideglassEngineCreate(const TideglassEng
  * Starts the engine if it is not running, which loads the application module;
  * its entry runs later from the event loop, so native plug-ins registered
  * right after this call are in place before the module's code runs. */
-TIDEGLASS_ENGINE_API TideglassViewControllerRef tideglassViewControllerCreate(int width, int height, TideglassEngineRef engine);
+TIDEGLASS_ENGINE_API TideglassViewControllerRef tideglassViewControllerCreate(int width, int height,
+                                                                              TideglassEngineRef engine);
 
 /* Destroys the view controller, its view and its engine. */
 TIDEGLASS_ENGINE_API void tideglassViewControllerDestroy(TideglassViewControllerRef controller);
@@ -86,10 +87,8 @@ TIDEGLASS_ENGINE_API void* tideglassViewGetNativeWindow(TideglassViewRef view);
  * message's result in *result; the host then skips its own handling. The
  * engine leaves WM_DESTROY unhandled. */
 TIDEGLASS_ENGINE_API int tideglassViewControllerHandleTopLevelWindowMessage(TideglassViewControllerRef controller,
-                                                                            void* window,
-                                                                            uint32_t message,
-                                                                            uintptr_t wparam,
-                                                                            intptr_t lparam,
+                                                                            void* window, uint32_t message,
+                                                                            uintptr_t wparam, intptr_t lparam,
                                                                             intptr_t* result);
 
 /* Makes the engine produce a new frame even when nothing has changed. */
@@ -98,8 +97,7 @@ TIDEGLASS_ENGINE_API void tideglassViewControllerForceRedraw(TideglassViewContro
 /* Runs callback(context) once, on the main thread, after the next frame has
  * been presented; then drops it. A later call replaces a pending callback. */
 TIDEGLASS_ENGINE_API void tideglassEngineSetNextFrameCallback(TideglassEngineRef engine,
-                                                              TideglassNextFrameCallback callback,
-                                                              void* context);
+                                                              TideglassNextFrameCallback callback, void* context);
 
 /* Reads the installed fonts again (after the system reports a font change). */
 TIDEGLASS_ENGINE_API void tideglassEngineReloadSystemFonts(TideglassEngineRef engine);

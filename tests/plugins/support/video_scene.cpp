@@ -97,8 +97,8 @@ void VideoScene::pressKey(Qt::Key key)
 
 bool colourNear(QColor actual, QColor expected, int tolerance)
 {
-    return qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance
-        && qAbs(actual.blue() - expected.blue()) <= tolerance;
+    return qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance &&
+           qAbs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 } // namespace tideglass::test

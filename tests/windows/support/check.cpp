@@ -45,8 +45,7 @@ void reportFailure(const char* file, int line, const std::string& message)
     report(std::string("  ") + file + ":" + std::to_string(line) + ": " + message);
 }
 
-CaseContext::CaseContext(std::string label)
-    : previous_(currentContext)
+CaseContext::CaseContext(std::string label) : previous_(currentContext)
 {
     currentContext = previous_.empty() ? label : previous_ + " / " + label;
 }

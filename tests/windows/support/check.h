@@ -26,9 +26,11 @@ void reportFailure(const char* file, int line, const std::string& message);
 struct CaseAborted {};
 
 template <typename T>
-struct IsVector : std::false_type {};
+struct IsVector : std::false_type {
+};
 template <typename T>
-struct IsVector<std::vector<T>> : std::true_type {};
+struct IsVector<std::vector<T>> : std::true_type {
+};
 
 template <typename T>
 std::string describe(const T& value)
@@ -74,22 +76,22 @@ private:
 
 } // namespace tideglass::testing
 
-#define CHECK(condition)                                                                                            \
-    ((condition) ? true                                                                                             \
-                 : (::tideglass::testing::reportFailure(                                                            \
-                        __FILE__, __LINE__,                                                                         \
-                        std::string("CHECK(" #condition ")") +                                                      \
-                            (::tideglass::testing::CaseContext::current().empty()                                   \
-                                 ? ""                                                                               \
-                                 : " [" + ::tideglass::testing::CaseContext::current() + "]")),                     \
-                    false))
+#define CHECK(condition)                                                                                               \
+  ((condition)                                                                                                         \
+       ? true                                                                                                          \
+       : (::tideglass::testing::reportFailure(__FILE__, __LINE__,                                                      \
+                                              std::string("CHECK(" #condition ")") +                                   \
+                                                  (::tideglass::testing::CaseContext::current().empty()                \
+                                                       ? ""                                                            \
+                                                       : " [" + ::tideglass::testing::CaseContext::current() + "]")),  \
+          false))
 
-#define CHECK_EQ(actual, expected)                                                                                  \
-    ::tideglass::testing::checkEqual((actual), (expected), #actual, __FILE__, __LINE__,                             \
-                                     ::tideglass::testing::CaseContext::current())
+#define CHECK_EQ(actual, expected)                                                                                     \
+  ::tideglass::testing::checkEqual((actual), (expected), #actual, __FILE__, __LINE__,                                  \
+                                   ::tideglass::testing::CaseContext::current())
 
-#define REQUIRE(condition)                                                                                          \
-    do {                                                                                                            \
-        if (!CHECK(condition))                                                                                      \
-            throw ::tideglass::testing::CaseAborted{};                                                              \
-    } while (false)
+#define REQUIRE(condition)                                                                                             \
+  do {                                                                                                                 \
+    if (!CHECK(condition))                                                                                             \
+      throw ::tideglass::testing::CaseAborted{};                                                                       \
+  } while (false)

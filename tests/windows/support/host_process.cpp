@@ -114,8 +114,7 @@ std::string HostProcess::standardError()
     return error_;
 }
 
-ScopedEnvironmentVariable::ScopedEnvironmentVariable(const wchar_t* name, const wchar_t* value)
-    : name_(name)
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const wchar_t* name, const wchar_t* value) : name_(name)
 {
     SetEnvironmentVariableW(name_, value);
 }

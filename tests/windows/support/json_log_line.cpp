@@ -38,10 +38,7 @@ std::string utf8(const wchar_t* text)
 
 } // namespace
 
-JsonLogLine::JsonLogLine(std::string_view op)
-    : line_("{\"op\":" + quoted(op))
-{
-}
+JsonLogLine::JsonLogLine(std::string_view op) : line_("{\"op\":" + quoted(op)) {}
 
 JsonLogLine& JsonLogLine::key(std::string_view name)
 {

@@ -4,9 +4,7 @@
 
 namespace tideglass::testing {
 
-UserRegistryValue::UserRegistryValue(const wchar_t* key, const wchar_t* name)
-    : key_(key)
-    , name_(name)
+UserRegistryValue::UserRegistryValue(const wchar_t* key, const wchar_t* name) : key_(key), name_(name)
 {
     DWORD type = 0;
     DWORD size = 0;

@@ -53,7 +53,7 @@ public:
     bool isPlaying() const { return core_ && !idle_ && !paused_; }
     double positionMs() const { return positionMs_; } // 0 until reported
     double durationMs() const { return durationMs_; } // 0 until known
-    double volume() const { return volume_; }          // 0 to 100
+    double volume() const { return volume_; }         // 0 to 100
     void setVolume(double volume);
     bool isMuted() const { return muted_; }
     void setMuted(bool muted);

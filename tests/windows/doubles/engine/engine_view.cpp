@@ -1,8 +1,8 @@
 #include "engine_objects.h"
 
-#include <engine/app_module.h>
 #include "json_log_line.h"
 #include "test_engine_protocol.h"
+#include <engine/app_module.h>
 
 extern "C" IMAGE_DOS_HEADER __ImageBase; // this DLL's own module handle
 
