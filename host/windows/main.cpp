@@ -14,6 +14,8 @@ namespace {
 constexpr const wchar_t* kWindowTitle = L"Orvik: 4k - wallpaper";
 constexpr tideglass::LogicalPoint kWindowOrigin{10, 10};
 constexpr tideglass::LogicalSize kWindowSize{1280, 720};
+// The application's layout holds down to this size and no further.
+constexpr tideglass::LogicalSize kMinimumClientSize{720, 480};
 
 void runMessageLoop()
 {
@@ -39,6 +41,7 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int)
     project.entrypointArguments = tideglass::entrypointArgumentsFromCommandLine();
 
     tideglass::EngineHostWindow window(project);
+    window.setMinimumClientSize(kMinimumClientSize);
     if (!window.create(kWindowTitle, kWindowOrigin, kWindowSize))
         return EXIT_FAILURE;
     window.setQuitOnClose(true);

@@ -15,6 +15,13 @@ int scaled(int logical, double scale)
     return static_cast<int>(logical * scale);
 }
 
+// Rounded up, so that a minimum never falls below its logical size.
+int scaledUp(int logical, UINT dpi)
+{
+    constexpr int logicalDpi = static_cast<int>(kLogicalDpi);
+    return (logical * static_cast<int>(dpi) + logicalDpi - 1) / logicalDpi;
+}
+
 // Lets Windows scale the title bar and frame with the monitor's DPI. The
 // function is missing before Windows 10 1607; the frame then stays unscaled.
 void enableNonClientDpiScaling(HWND window)
@@ -27,6 +34,17 @@ void enableNonClientDpiScaling(HWND window)
     if (function != nullptr)
         reinterpret_cast<EnableNonClientDpiScalingFunction>(reinterpret_cast<void*>(function))(window);
     FreeLibrary(user32);
+}
+
+// The outer size of a window whose client area is `client` at the window's
+// current DPI: the frame and title bar of its style are added at that DPI.
+SIZE minimumWindowSize(HWND window, LogicalSize client)
+{
+    const UINT dpi = GetDpiForWindow(window);
+    RECT rect{0, 0, scaledUp(client.width, dpi), scaledUp(client.height, dpi)};
+    AdjustWindowRectExForDpi(&rect, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi);
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
 void fillClientArea(HWND child, const RECT& area)
@@ -105,6 +123,13 @@ LRESULT Win32Window::handleMessage(HWND window, UINT message, WPARAM wparam, LPA
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
+    case WM_GETMINMAXINFO:
+        if (minimumClientSize_) {
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+            const SIZE minimum = minimumWindowSize(window, *minimumClientSize_);
+            limits->ptMinTrackSize = POINT{minimum.cx, minimum.cy};
+        }
+        return 0;
     case WM_SIZE:
         if (childContent_ != nullptr)
             fillClientArea(childContent_, clientArea());

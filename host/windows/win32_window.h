@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -59,6 +60,10 @@ public:
     // Posts the quit message when the native window is destroyed.
     void setQuitOnClose(bool quitOnClose) { quitOnClose_ = quitOnClose; }
 
+    // Keeps the client area at least this large (96-DPI units, scaled to the
+    // window's DPI) whenever the window is resized.
+    void setMinimumClientSize(LogicalSize minimum) { minimumClientSize_ = minimum; }
+
     RECT clientArea() const;
     HWND windowHandle() const { return window_.get(); }
 
@@ -77,6 +82,7 @@ private:
     static void registerWindowClass();
 
     bool quitOnClose_ = false;
+    std::optional<LogicalSize> minimumClientSize_;
     // Taken at WM_NCCREATE, let go at WM_NCDESTROY; the deleter destroys a
     // window still held when the object goes.
     UniqueWindow window_;

@@ -112,6 +112,15 @@ int indexOfPlugin(const LogEntries& log, const std::string& op, const std::strin
     return findEntry(log, op, 0, [&](const LogEntry& e) { return e.text(key) == plugin; });
 }
 
+// The index of the last entry with that op, or -1.
+int lastEntry(const LogEntries& log, const std::string& op)
+{
+    int last = -1;
+    for (int i = findEntry(log, op); i >= 0; i = findEntry(log, op, i + 1))
+        last = i;
+    return last;
+}
+
 void startsUpAndShutsDownInOrder()
 {
     HostRun run;
@@ -175,9 +184,7 @@ void startsUpAndShutsDownInOrder()
     }
 
     // The view followed the resize to fill the new client area.
-    int resized = -1;
-    for (int i = findEntry(log, "viewResized"); i >= 0; i = findEntry(log, "viewResized", i + 1))
-        resized = i;
+    const int resized = lastEntry(log, "viewResized");
     REQUIRE(resized >= 0);
     CHECK_EQ(log[resized].json("view"), log[resized].json("parentClient"));
 }
@@ -281,6 +288,53 @@ void windowGeometryFollowsTheMonitorDpi()
         const LogEntry& shown = log[findEntry(log, "windowShown")];
         CHECK_EQ(shown.json("window"), rect);
         CHECK_EQ(shown.json("view"), shown.json("client"));
+    }
+}
+
+std::vector<long> clientSize(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right - client.left, client.bottom - client.top};
+}
+
+void windowKeepsItsSmallestClientSize()
+{
+    struct Row {
+        DWORD dpi;
+        long width, height; // the smallest client area: 720 x 480 at that DPI
+    };
+    const Row rows[] = {
+        {96, 720, 480},
+        {120, 900, 600},
+        {144, 1080, 720},
+    };
+    UserRegistryValue logPixels(kDesktopKey, L"LogPixels");
+    for (const Row& row : rows) {
+        CaseContext context(std::to_string(row.dpi) + " dpi");
+        setLogPixels(logPixels, row.dpi);
+        HostRun run;
+        run.waitFor("windowShown");
+        const HWND window = run.window();
+        RECT shown{};
+        GetWindowRect(window, &shown);
+        const long shownClientWidth = clientSize(window)[0];
+
+        // Asked for far less, the window stops at the smallest client area.
+        SetWindowPos(window, nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        CHECK_EQ(clientSize(window), (std::vector<long>{row.width, row.height}));
+
+        // Only the dimension that is too small is held; the other one follows.
+        MoveWindow(window, shown.left, shown.top, shown.right - shown.left, 100, TRUE);
+        CHECK_EQ(clientSize(window), (std::vector<long>{shownClientWidth, row.height}));
+        CHECK_EQ(run.close(), 0ul);
+
+        // The engine's view followed down to that size.
+        const LogEntries log = run.entries();
+        const int resized = lastEntry(log, "viewResized");
+        REQUIRE(resized >= 0);
+        CHECK_EQ(log[resized].json("view"),
+                 "[0,0," + std::to_string(shownClientWidth) + "," + std::to_string(row.height) + "]");
     }
 }
 
@@ -403,6 +457,7 @@ int main(int argc, char** argv)
             {"a_console_opens_only_under_a_debugger_without_one", aConsoleOpensOnlyUnderADebuggerWithoutOne},
             {"arguments_reach_the_app_module", argumentsReachTheAppModule},
             {"window_geometry_follows_the_monitor_dpi", windowGeometryFollowsTheMonitorDpi},
+            {"window_keeps_its_smallest_client_size", windowKeepsItsSmallestClientSize},
             {"first_frame_before_the_callback_still_shows_the_window", firstFrameBeforeTheCallbackStillShowsTheWindow},
             {"view_creation_failure_ends_with_exit_code_1", viewCreationFailureEndsWithExitCode1},
             {"title_bar_follows_the_app_theme", titleBarFollowsTheAppTheme},
