@@ -12,8 +12,9 @@
 #include "video_download.h"
 
 #include <QFile>
+#include <QUrl>
 
-namespace tideglass {
+namespace tideglass::site {
 
 Task<QList<Category>> fetchMainCategories()
 {
@@ -51,11 +52,15 @@ Task<QList<Wallpaper>> fetchSearchWallpapers(QString query)
     co_return wallpapers;
 }
 
+namespace {
+
 Task<QUrl> fetchDownloadLink(QString pageUrl, bool is4k)
 {
     const HtmlDocument page = co_await fetchPage(pageUrl, QStringLiteral("Failed to open wallpaper detail page"));
     co_return parseAddress(siteBaseUrl() + downloadLinkHref(page, is4k));
 }
+
+} // namespace
 
 Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k, std::shared_ptr<DownloadControl> control)
 {
@@ -106,4 +111,4 @@ Task<QStringList> listDownloadedWallpapers()
     co_return files;
 }
 
-} // namespace tideglass
+} // namespace tideglass::site

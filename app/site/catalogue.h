@@ -1,5 +1,7 @@
 #pragma once
-// The catalogue reads and the download, as coroutines over the site.
+// The catalogue reads, the downloads and the downloads folder, as coroutines
+// over the site's pages and files. The rest of the application reaches them
+// through ClipvaleRepository (repository/clipvale_repository.h) only.
 
 #include "core/task.h"
 #include "download_control.h"
@@ -8,22 +10,20 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 
 #include <memory>
 #include <optional>
 
-namespace tideglass {
+namespace tideglass::site {
 
 Task<QList<Category>> fetchMainCategories();
 Task<QList<Wallpaper>> fetchWallpapers(std::optional<QString> tagSlug);
 Task<QList<Wallpaper>> fetchSearchWallpapers(QString query);
 
-Task<QUrl> fetchDownloadLink(QString pageUrl, bool is4k);
 Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k);
 Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k, std::shared_ptr<DownloadControl> control);
 Task<void> removeOrphanedPartials();
 Task<QString> getDownloadsFolder();
 Task<QStringList> listDownloadedWallpapers();
 
-} // namespace tideglass
+} // namespace tideglass::site

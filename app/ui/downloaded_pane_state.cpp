@@ -3,7 +3,7 @@
 #include "core/paths.h"
 #include "message_host.h"
 #include "pending_task.h"
-#include "site/clipvale_repository.h"
+#include "repository/clipvale_repository.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,6 @@
 // the Set action of a row.
 
 #include "pending_result.h"
-#include "repository_object.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +13,6 @@ namespace tideglass::ui {
 class DownloadedPaneState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tideglass::ui::RepositoryObject* repository MEMBER repository_ NOTIFY repositoryChanged)
     Q_PROPERTY(tideglass::ui::PendingResult* files READ files NOTIFY filesChanged)
 
 public:
@@ -34,11 +32,9 @@ public:
     Q_INVOKABLE static QString fileNameOf(const QString& path);
 
 signals:
-    void repositoryChanged();
     void filesChanged();
 
 private:
-    QPointer<RepositoryObject> repository_;
     QPointer<PendingResult> files_;
 };
 

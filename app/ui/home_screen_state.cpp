@@ -2,7 +2,7 @@
 
 #include "pending_task.h"
 #include "records_qml.h"
-#include "site/clipvale_repository.h"
+#include "repository/clipvale_repository.h"
 
 namespace tideglass::ui {
 
@@ -24,7 +24,8 @@ void HomeScreenState::onFirstShown()
         return;
     // Partial files of downloads that an earlier run left behind can never
     // be resumed: no download of this run knows them.
-    repository_.repository().removeOrphanedPartials().detach();
+    const ClipvaleRepository repository;
+    repository.removeOrphanedPartials().detach();
     fetchCategories();
 }
 
@@ -36,9 +37,10 @@ void HomeScreenState::onRetryCategories()
 
 void HomeScreenState::fetchCategories()
 {
+    const ClipvaleRepository repository;
     PendingResult* previous = categories_;
     categories_ = followTask(
-        repository_.repository().fetchMainCategories(),
+        repository.fetchMainCategories(),
         [](const QList<Category>& categories) { return QVariant(toVariantList(categories)); }, this);
     emit categoriesChanged();
     if (previous)

@@ -1,9 +1,8 @@
 #pragma once
-// The home screen's state: the one repository, the categories fetch, and the
-// three facts that decide what the main area shows.
+// The home screen's state: the categories fetch, and the three facts that
+// decide what the main area shows.
 
 #include "pending_result.h"
-#include "repository_object.h"
 #include "site/records.h"
 
 #include <QObject>
@@ -17,7 +16,6 @@ namespace tideglass::ui {
 class HomeScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tideglass::ui::RepositoryObject* repository READ repository CONSTANT)
     Q_PROPERTY(tideglass::ui::PendingResult* categories READ categories NOTIFY categoriesChanged)
     Q_PROPERTY(QVariant selectedCategory READ selectedCategory NOTIFY changed)
     Q_PROPERTY(QString selectedSlug READ selectedSlug NOTIFY changed)
@@ -29,7 +27,6 @@ class HomeScreenState : public QObject {
 public:
     explicit HomeScreenState(QObject* parent = nullptr);
 
-    RepositoryObject* repository() { return &repository_; }
     PendingResult* categories() const { return categories_; }
     QVariant selectedCategory() const;
     QString selectedSlug() const { return selectedCategory_ ? selectedCategory_->slug() : QString(); }
@@ -58,7 +55,6 @@ signals:
 private:
     void fetchCategories();
 
-    RepositoryObject repository_;
     QPointer<PendingResult> categories_;
     std::optional<Category> selectedCategory_;
     QString searchQuery_;

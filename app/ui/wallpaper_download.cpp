@@ -3,7 +3,7 @@
 #include "core/failure.h"
 #include "download_list.h"
 #include "message_host.h"
-#include "site/clipvale_repository.h"
+#include "repository/clipvale_repository.h"
 
 namespace tideglass::ui {
 namespace {

@@ -1,8 +1,6 @@
 #pragma once
 // The download action shared by the wallpaper card and the detail screen.
 
-#include "repository_object.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -35,7 +33,6 @@ class WallpaperDetailScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariant wallpaper MEMBER wallpaper_ NOTIFY wallpaperChanged)
-    Q_PROPERTY(tideglass::ui::RepositoryObject* repository MEMBER repository_ NOTIFY repositoryChanged)
 
 public:
     explicit WallpaperDetailScreenState(QObject* parent = nullptr) : QObject(parent) {}
@@ -44,11 +41,9 @@ public:
 
 signals:
     void wallpaperChanged();
-    void repositoryChanged();
 
 private:
     QVariant wallpaper_;
-    QPointer<RepositoryObject> repository_;
 };
 
 // The card's download action, one object for the whole grid: cards come and

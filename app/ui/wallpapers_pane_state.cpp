@@ -3,7 +3,7 @@
 #include "core/text.h"
 #include "pending_task.h"
 #include "records_qml.h"
-#include "site/clipvale_repository.h"
+#include "repository/clipvale_repository.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,11 +108,6 @@ int WallpapersPaneState::columnsFor(qreal windowWidth)
     return std::clamp(int(std::floor(windowWidth / 320.0)), 2, 5);
 }
 
-ClipvaleRepository WallpapersPaneState::repository() const
-{
-    return repository_ ? repository_->repository() : ClipvaleRepository();
-}
-
 void WallpapersPaneState::onRetry()
 {
     if (lastRequest_.search)
@@ -128,14 +123,16 @@ void WallpapersPaneState::fetchListing()
 
 void WallpapersPaneState::fetchListingOf(const std::optional<QString>& tagSlug)
 {
+    const ClipvaleRepository repository;
     lastRequest_ = {false, QString(), tagSlug};
-    replaceWallpapers(followTask(repository().fetchWallpapers(tagSlug), wallpaperList, this));
+    replaceWallpapers(followTask(repository.fetchWallpapers(tagSlug), wallpaperList, this));
 }
 
 void WallpapersPaneState::fetchSearch(const QString& text)
 {
+    const ClipvaleRepository repository;
     lastRequest_ = {true, text, std::nullopt};
-    replaceWallpapers(followTask(repository().fetchSearchWallpapers(text), wallpaperList, this));
+    replaceWallpapers(followTask(repository.fetchSearchWallpapers(text), wallpaperList, this));
 }
 
 // The replaced fetch is deleted: its result, when it arrives, is dropped.

@@ -3,7 +3,6 @@
 // results and holds the latest fetch; only that one counts.
 
 #include "pending_result.h"
-#include "repository_object.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,7 +17,6 @@ class WallpapersPaneState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // The pane's inputs, given by the home screen on every re-render.
-    Q_PROPERTY(tideglass::ui::RepositoryObject* repository MEMBER repository_ NOTIFY repositoryChanged)
     Q_PROPERTY(QVariant category READ category WRITE setCategory NOTIFY categoryChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     // What the header and the results area show.
@@ -60,14 +58,12 @@ public:
 signals:
     // Reports the field's text to the home screen (typing, submit, clear).
     void searchChanged(const QString& text);
-    void repositoryChanged();
     void categoryChanged();
     void searchQueryChanged();
     void wallpapersChanged();
     void headerChanged();
 
 private:
-    ClipvaleRepository repository() const;
     // What the latest fetch asked the site for.
     struct Request {
         bool search = false;
@@ -80,7 +76,6 @@ private:
     void fetchSearch(const QString& text);
     void replaceWallpapers(PendingResult* next);
 
-    QPointer<RepositoryObject> repository_;
     std::optional<QVariant> categoryValue_; // nothing until the first input
     QString searchQuery_;
     QPointer<PendingResult> wallpapers_;

@@ -7,7 +7,7 @@
 
 #include "core/failure.h"
 #include "core/task.h"
-#include "site/catalogue.h"
+#include "repository/clipvale_repository.h"
 #include "site/site_address.h"
 
 #include <QCoreApplication>
@@ -39,7 +39,8 @@ Task<qint64> fetch(QString target)
 {
     overrideSiteBaseUrl(target);
     const Wallpaper clip(QStringLiteral("Bench clip"), target + QStringLiteral("/wall/"), QString(), {});
-    const QString path = co_await downloadWallpaper(clip, true);
+    const ClipvaleRepository repository;
+    const QString path = co_await repository.downloadWallpaper(clip, true);
     co_return QFileInfo(path).size();
 }
 

@@ -6,7 +6,7 @@
 #include "core/task.h"
 #include "json_output.h"
 #include "progress_bar.h"
-#include "site/clipvale_repository.h"
+#include "repository/clipvale_repository.h"
 #include "site/site_address.h"
 
 #include <QCoreApplication>

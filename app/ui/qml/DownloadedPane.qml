@@ -9,13 +9,11 @@ Item {
     id: pane
     objectName: "downloadedPane"
 
-    required property HomeScreenState home
     required property StackView pages
     property alias state: paneState
 
     DownloadedPaneState {
         id: paneState
-        repository: pane.home.repository
     }
     Component.onCompleted: paneState.onFirstShown()
 

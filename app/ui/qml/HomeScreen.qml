@@ -67,7 +67,6 @@ Page {
     Component {
         id: downloadedPane
         DownloadedPane {
-            home: homeState
             pages: homeScreen.StackView.view
         }
     }

@@ -9,7 +9,6 @@ AppCard {
     id: card
 
     required property var wallpaper
-    required property Repository repository
     required property WallpaperCardActions actions
     signal opened()
 

@@ -10,13 +10,11 @@ Page {
     objectName: "detailScreen"
 
     required property var wallpaper
-    required property Repository repository
 
     background: null
     WallpaperDetailScreenState {
         id: detailState
         wallpaper: detail.wallpaper
-        repository: detail.repository
     }
 
     header: AppBar {

@@ -16,7 +16,6 @@ Item {
 
     WallpapersPaneState {
         id: paneState
-        repository: pane.home.repository
         category: pane.home.selectedCategory
         searchQuery: pane.home.searchQuery
         onSearchChanged: text => pane.home.onSearchChanged(text)
@@ -171,10 +170,9 @@ Item {
                         width: cell.width - grid.spacing
                         height: cell.height - grid.spacing
                         wallpaper: cell.modelData
-                        repository: pane.home.repository
                         actions: cardActions
                         onOpened: pane.pages.push(Qt.resolvedUrl("WallpaperDetailScreen.qml"),
-                                                           { wallpaper: cell.modelData, repository: pane.home.repository })
+                                                           { wallpaper: cell.modelData })
                     }
                 }
             }

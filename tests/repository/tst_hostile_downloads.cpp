@@ -5,8 +5,8 @@
 
 #include "hostile_replies.h"
 #include "hostile_server.h"
+#include "repository/clipvale_repository.h"
 #include "run_task.h"
-#include "site/clipvale_repository.h"
 #include "site/site_address.h"
 #include "temporary_home.h"
 

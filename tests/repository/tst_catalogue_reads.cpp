@@ -1,8 +1,8 @@
 // The catalogue reads against a real HTTP server on 127.0.0.1.
 
 #include "fixture_server.h"
+#include "repository/clipvale_repository.h"
 #include "run_task.h"
-#include "site/clipvale_repository.h"
 #include "site/site_address.h"
 
 #include <QRegularExpression>

@@ -1,11 +1,12 @@
 #pragma once
 // The application's one service object over the wallpaper site, the
-// downloads folder and Lively Wallpaper. It holds no data: every call goes to the site or the disk
-// afresh, and any number of calls may run at once.
+// downloads folder and Lively Wallpaper: the screens, the command line and
+// the tests all go through it. It holds no data: every call goes to the site
+// or the disk afresh, and any number of calls may run at once.
 
 #include "core/task.h"
-#include "download_control.h"
-#include "records.h"
+#include "site/download_control.h"
+#include "site/records.h"
 
 #include <QList>
 #include <QString>

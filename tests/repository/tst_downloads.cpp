@@ -2,8 +2,8 @@
 // files under a temporary HOME.
 
 #include "fixture_server.h"
+#include "repository/clipvale_repository.h"
 #include "run_task.h"
-#include "site/clipvale_repository.h"
 #include "site/site_address.h"
 #include "temporary_home.h"
 
