@@ -164,8 +164,15 @@ public:
             } catch (...) {
                 run->failure = std::current_exception();
             }
+            // The call object may outlive the call on this thread, which holds
+            // it until invokeMethod returns: the share leaves it on the GUI
+            // thread, when the call runs.
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [run = std::move(run), awaiting] { awaiting.resume(); },
+                QCoreApplication::instance(),
+                [run = std::move(run), awaiting]() mutable {
+                    const std::shared_ptr<Run> handedBack = std::move(run);
+                    awaiting.resume();
+                },
                 Qt::QueuedConnection);
         }).detach();
     }

@@ -1,14 +1,13 @@
 #include "task.h"
 
+#include "core_logging.h"
 #include "failure.h"
-
-#include <QDebug>
 
 namespace tideglass::detail {
 
 void reportUnobservedFailure(std::exception_ptr failure) noexcept
 {
-    qWarning().noquote() << "A background task failed:" << displayTextOf(failure);
+    qCWarning(lcCore).noquote() << "A background task failed:" << displayTextOf(failure);
 }
 
 } // namespace tideglass::detail

@@ -1,11 +1,12 @@
 #include "display_keep_awake.h"
 
+#include "platform_logging.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDebug>
 #include <QObject>
 
 #include <optional>
@@ -24,7 +25,8 @@ bool screenSaverServiceAvailable()
         return true;
     static bool said = false;
     if (!std::exchange(said, true))
-        qInfo("The session has no freedesktop screen saver service: the display may turn off while a video plays");
+        qCInfo(lcPlatform,
+               "The session has no freedesktop screen saver service: the display may turn off while a video plays");
     return false;
 }
 
@@ -87,8 +89,8 @@ void DisplayKeepAwake::State::inhibited(QDBusPendingCallWatcher* watcher)
     asking.reset();
     const QDBusPendingReply<uint> reply = *watcher;
     if (reply.isError()) {
-        qInfo().noquote() << "The screen saver did not take the request to keep the display on:"
-                          << reply.error().message();
+        qCInfo(lcPlatform).noquote() << "The screen saver did not take the request to keep the display on:"
+                                     << reply.error().message();
         return;
     }
     cookie = reply.value();

@@ -4,6 +4,7 @@
 #include "core/awaiters.h"
 #include "core/failure.h"
 #include "core/paths.h"
+#include "setter_logging.h"
 
 #include <QFileInfo>
 
@@ -100,6 +101,8 @@ Task<void> setAsWallpaperWithLively(std::shared_ptr<ProcessRunner> runner, QStri
     const std::optional<QString> application = co_await findLivelyExePath(runner);
     const std::optional<QString> commandUtility = co_await findLivelyCommandUtilityPath(runner);
     const std::optional<QString> program = commandUtility ? commandUtility : application;
+    qCDebug(lcSetter) << "Lively:" << application.value_or(QString())
+                      << "command utility:" << commandUtility.value_or(QString());
     if (!program)
         throw AppException(notFoundMessage);
 
@@ -111,12 +114,14 @@ Task<void> setAsWallpaperWithLively(std::shared_ptr<ProcessRunner> runner, QStri
 
     const QStringList arguments = setWallpaperArguments(file);
     const RunResult mainRun = co_await runner->run(*program, arguments, RunMode::Shell);
+    qCDebug(lcSetter) << *program << arguments << "exited with" << mainRun.exitCode;
     if (mainRun.exitCode == 0)
         co_return;
 
     const std::string commandText = fallbackCommandText(program->toStdString(), utf8Words(arguments));
     const QStringList fallbackArguments{QString::fromStdString(commandText)};
     const RunResult fallbackRun = co_await runner->run(interpreterProgram, fallbackArguments, RunMode::NestedShell);
+    qCDebug(lcSetter) << interpreterProgram << fallbackArguments << "exited with" << fallbackRun.exitCode;
     if (fallbackRun.exitCode == 0)
         co_return;
 

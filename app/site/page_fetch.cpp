@@ -4,6 +4,7 @@
 #include "core/failure.h"
 #include "http_get.h"
 #include "site_address.h"
+#include "site_logging.h"
 
 #include <QStringDecoder>
 
@@ -20,6 +21,7 @@ void requireUtf8(const QByteArray& bytes)
 Task<HtmlDocument> fetchPage(QString address, QString failureMessage)
 {
     HttpResponse response = co_await httpGet(parseAddress(address));
+    qCDebug(lcSite) << "GET" << address << "answered" << response.status;
     if (response.status != 200)
         throw AppException(failureMessage);
     // Decoding and parsing a large or deeply nested page takes long enough to

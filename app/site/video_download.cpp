@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "downloads_store.h"
 #include "http_transfer.h"
+#include "site_logging.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -68,6 +69,8 @@ public:
 
     bool acceptHead(const ResponseHead& head) override
     {
+        qCDebug(lcDownloads) << "GET" << link_ << "answered" << head.status << "length" << head.contentLength << "range"
+                             << head.contentRange << "encoding" << head.contentEncoding;
         if (rangeFrom_ && head.status == 206)
             openToResume(head);
         else if (head.status == 200)
@@ -109,6 +112,8 @@ private:
             try {
                 return transfer(kept);
             } catch (const RangeNotHonoured&) {
+                qCDebug(lcDownloads) << "The server did not resume" << link_ << "from byte" << kept
+                                     << "- starting over";
                 file_.close();
                 discardPartial();
             }
@@ -120,6 +125,7 @@ private:
     {
         rangeFrom_ = rangeFrom;
         accepted_ = false;
+        qCDebug(lcDownloads) << "GET" << link_ << "from byte" << rangeFrom.value_or(0);
         runHttpGet(HttpRequest{link_, QByteArrayLiteral("identity"), rangeFrom}, *this);
         if (!accepted_)
             throw AppException(QStringLiteral("Failed to download file"));
@@ -223,9 +229,12 @@ Task<QString> downloadVideo(QUrl link, QString fileName, std::shared_ptr<Downloa
     try {
         const QString path = co_await OnThreadOfItsOwn(run);
         control->partialPath.clear();
+        qCDebug(lcDownloads) << "Saved" << path;
         co_return path;
     } catch (...) {
         control->partialPath = transfer->keptPartial();
+        qCDebug(lcDownloads) << "Failed:" << displayTextOf(std::current_exception())
+                             << "- partial file kept:" << control->partialPath;
         throw;
     }
 }

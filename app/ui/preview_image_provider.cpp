@@ -2,6 +2,7 @@
 
 #include "platform/thread_priority.h"
 #include "preview_shape.h"
+#include "ui_logging.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -118,6 +119,7 @@ private:
             return; // handled already
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
+            qCDebug(lcUi) << "Preview" << request_.address << "failed:" << reply->errorString();
             finishWith({}, reply->errorString());
             return;
         }
@@ -126,6 +128,7 @@ private:
             lowerDecodingThreadOnce();
             QImage image = shownPicture(bytes, request_);
             if (image.isNull()) {
+                qCDebug(lcUi) << "Preview" << request_.address << "could not be decoded";
                 finishWith({}, QStringLiteral("Cannot decode the preview of %1").arg(request_.address));
                 return;
             }

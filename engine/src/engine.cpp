@@ -6,9 +6,9 @@
 #include "engine.h"
 
 #include "engine/app_module.h"
+#include "engine_logging.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -91,13 +91,13 @@ bool loadAppModule(TideglassEngine* engine)
 {
     engine->appModule.setFileName(engine->appModulePath);
     if (!engine->appModule.load()) {
-        qWarning().noquote() << "Cannot load the application module:" << engine->appModule.errorString();
+        qCWarning(lcEngine).noquote() << "Cannot load the application module:" << engine->appModule.errorString();
         return false;
     }
     const QByteArray entryName =
         engine->entrypointName.isEmpty() ? QByteArray(TIDEGLASS_APP_DEFAULT_ENTRY) : engine->entrypointName;
     if (!engine->appModule.resolve(entryName.constData())) {
-        qWarning().noquote() << "The application module has no entry" << entryName;
+        qCWarning(lcEngine).noquote() << "The application module has no entry" << entryName;
         return false;
     }
     return true;
@@ -114,7 +114,7 @@ void scheduleAppEntry(TideglassEngine* engine)
         for (const QByteArray& argument : engine->arguments)
             arguments.push_back(argument.constData());
         if (entry(engine->view, int(arguments.size()), arguments.empty() ? nullptr : arguments.data()) != 0)
-            qWarning() << "The application module did not start";
+            qCWarning(lcEngine) << "The application module did not start";
     });
 }
 

@@ -2,6 +2,7 @@
 #include "video_output/video_output.h"
 
 #include "output_relay.h"
+#include "video_logging.h"
 #include "video_output/video_player.h"
 #include "video_renderer.h"
 
@@ -133,7 +134,7 @@ void VideoOutput::createOverlay()
     QObject* overlay = component.createWithInitialProperties({{QStringLiteral("output"), QVariant::fromValue(this)}},
                                                              qmlContext(this));
     if (!overlay) {
-        qWarning().noquote() << "The video overlay could not be created:" << component.errorString();
+        qCWarning(lcVideo).noquote() << "The video overlay could not be created:" << component.errorString();
         return;
     }
     overlay->setParent(this);

@@ -3,6 +3,7 @@
 
 #include "mpv_core.h"
 #include "video_libs/playback_library.h"
+#include "video_logging.h"
 
 #include <QFileInfo>
 
@@ -101,6 +102,7 @@ void VideoPlayer::open(const QString& path)
 {
     // An absolute path is never taken for a URL or a protocol.
     const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    qCDebug(lcVideo) << "Opening" << file;
     submit(
         [file](MpvCore& core) {
             core.setFlag("pause", false);

@@ -2,6 +2,7 @@
 
 #include "mpv_core.h"
 #include "output_relay.h"
+#include "video_logging.h"
 #include "video_output/video_output.h"
 #include "video_output/video_player.h"
 
@@ -71,7 +72,7 @@ void VideoRenderer::createRenderContext()
 
     const MpvApi& api = core_->api();
     if (const int result = api.renderContextCreate(&renderContext_, core_->handle(), params.data()); result < 0) {
-        qWarning().noquote() << "The video output could not be created:" << core_->errorText(result);
+        qCWarning(lcVideo).noquote() << "The video output could not be created:" << core_->errorText(result);
         renderContext_ = nullptr;
         return;
     }

@@ -4,12 +4,12 @@
 #include "run_task.h"
 
 #include <QProcess>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 
 #include <QThreadPool>
 
-#include <atomic>
 #include <memory>
 #include <stdexcept>
 
@@ -141,12 +141,9 @@ private slots:
     // has threads.
     void threadOfItsOwnLeavesThePoolFree()
     {
-        auto release = std::make_shared<std::atomic<bool>>(false);
-        auto blocked = [release]() -> Task<void> {
-            auto wait = [release] {
-                while (!*release)
-                    QThread::msleep(5);
-            };
+        auto gate = std::make_shared<QSemaphore>();
+        auto blocked = [gate]() -> Task<void> {
+            auto wait = [gate] { gate->acquire(); };
             co_await OnThreadOfItsOwn(wait);
         };
         std::vector<Task<void>> stalls;
@@ -158,7 +155,7 @@ private slots:
             co_return value;
         };
         const auto outcome = test::runToEnd(poolWork(), 5s);
-        *release = true;
+        gate->release(int(stalls.size()));
         QCOMPARE(*outcome.value, 7);
         for (Task<void>& stall : stalls)
             QVERIFY(!test::runToEnd(std::move(stall)).failed());

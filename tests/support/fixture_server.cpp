@@ -41,6 +41,11 @@ FixtureServer::FixtureServer() : server_(std::make_unique<httplib::Server>())
         if (canned.status != 204)
             reply.set_content(canned.body, canned.contentType.c_str());
     });
+    // The logger runs once the response has been written.
+    server_->set_logger([this](const httplib::Request&, const httplib::Response&) {
+        std::lock_guard lock(mutex_);
+        ++answered_;
+    });
     // One request per connection: an idle kept-alive connection would hold
     // up stop() for the keep-alive time.
     server_->set_keep_alive_max_count(1);
@@ -94,6 +99,12 @@ int FixtureServer::requestCount() const
 {
     std::lock_guard lock(mutex_);
     return int(targets_.size());
+}
+
+int FixtureServer::answeredCount() const
+{
+    std::lock_guard lock(mutex_);
+    return answered_;
 }
 
 QString refusingOrigin()

@@ -42,6 +42,9 @@ public:
     // The raw request targets received, in order (path and query as sent).
     std::vector<std::string> targets() const;
     int requestCount() const;
+    // The responses written out in full so far: a request made after this
+    // count has grown is answered after those responses.
+    int answeredCount() const;
 
 private:
     std::unique_ptr<httplib::Server> server_;
@@ -50,6 +53,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, CannedResponse> responses_;
     std::vector<std::string> targets_;
+    int answered_ = 0;
     std::string redirectTarget_;
 };
 

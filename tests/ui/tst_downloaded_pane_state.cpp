@@ -6,7 +6,6 @@
 #include "temporary_home.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
@@ -59,9 +58,9 @@ class DownloadedPaneStateTest : public QObject {
     // The listing once it has ended.
     QStringList listedFiles()
     {
-        QDeadlineTimer deadline(10000);
-        while (pane()->files()->status() == PendingResult::Waiting && !deadline.hasExpired())
-            QTest::qWait(10);
+        const auto ended = [this] { return pane()->files()->status() != PendingResult::Waiting; };
+        if (!QTest::qWaitFor(ended, 10000))
+            return {"(the listing did not end)"};
         return pane()->files()->data().toStringList();
     }
 

@@ -2,11 +2,13 @@
 // against real local servers.
 
 #include "fixture_server.h"
+#include "home_screen_state.h"
 #include "main_window_view.h"
 #include "message_host.h"
 #include "quick_items.h"
 #include "site/records.h"
 #include "site/site_address.h"
+#include "wallpapers_pane_state.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -18,6 +20,8 @@
 #include <QQuickView>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(TideglassPlugin)
 
@@ -99,6 +103,12 @@ class HomeScreenViewTest : public QObject {
 
     void screenshot(const QString& name) { test::saveScreenshot(*view_, name); }
 
+    // The state object of the item with that object name.
+    QObject* stateOf(const char* objectName) const
+    {
+        return findItem(root(), objectName)->property("state").value<QObject*>();
+    }
+
     QVariant evaluate(const QString& expression)
     {
         QQmlExpression qml(view_->engine()->contextForObject(root()), root(), expression);
@@ -148,14 +158,24 @@ private slots:
     {
         server_->serveHtml("/", homePage);
         load();
-        QTest::qWait(300);
+        auto* home = qobject_cast<ui::HomeScreenState*>(stateOf("homeScreen"));
+        auto* wallpapers = qobject_cast<ui::WallpapersPaneState*>(stateOf("wallpapersPane"));
+        QVERIFY(home && wallpapers);
+        // Every fetch starts as a pending result of a state: with the events
+        // that loading queued handled, there is none.
+        QCoreApplication::processEvents();
+        QVERIFY(!home->categories());
+        QVERIFY(!wallpapers->wallpapers());
         QCOMPARE(server_->requestCount(), 0);
 
         view_->show();
         QTRY_COMPARE(findItem(root(), "categoryList")->property("count").toInt(), 3);
-        QTRY_COMPARE(server_->requestCount(), 2); // the categories and the listing, once each
-        QTest::qWait(100);
-        QCOMPARE(server_->requestCount(), 2);
+        // A second fetch of either would have replaced its result, which
+        // settles only after the server has had the request.
+        QTRY_VERIFY(wallpapers->wallpapers() && wallpapers->wallpapers()->status() != ui::PendingResult::Waiting);
+        std::vector<std::string> targets = server_->targets();
+        std::sort(targets.begin(), targets.end());
+        QCOMPARE(targets, (std::vector<std::string>{"/", "/1/"})); // the categories and the listing, once each
     }
 
     void failedCategoriesShowTheFailure()

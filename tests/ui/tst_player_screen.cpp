@@ -30,6 +30,8 @@ using test::findItem;
 
 namespace {
 
+constexpr int clipFrameMs = 40; // the test clips run at 25 frames a second
+
 // Video, window states and full screen need a real X server; the offscreen
 // platform has none of them.
 bool onXServer()
@@ -169,9 +171,16 @@ private slots:
         click(view_.get(), button);
         QCOMPARE(button->property("iconName").toString(), QString("play_arrow"));
         QTRY_VERIFY(!player->isPlaying());
-        const int held = state()->seekValue();
-        QTest::qWait(300);
-        QCOMPARE(state()->seekValue(), held);
+        // A seek while paused shows its point and stays on it. It lands after
+        // any position the video reported on its way into the pause, so it is
+        // far from where the pause came.
+        const int target = state()->seekValue() < 1500 ? 2500 : 500;
+        const auto awayFromTarget = [&] { return qAbs(state()->seekValue() - target) > clipFrameMs; };
+        state()->onSeek(target);
+        QTRY_VERIFY(!awayFromTarget());
+        // Held for seven frames' time: only time passing can show it.
+        QVERIFY(!QTest::qWaitFor(awayFromTarget, 7 * clipFrameMs));
+        QVERIFY(!player->isPlaying());
 
         click(view_.get(), button);
         QCOMPARE(button->property("iconName").toString(), QString("pause"));

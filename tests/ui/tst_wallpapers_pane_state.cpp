@@ -6,7 +6,6 @@
 #include "site/site_address.h"
 #include "wallpapers_pane_state.h"
 
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -49,13 +48,15 @@ class WallpapersPaneStateTest : public QObject {
 
     std::unique_ptr<test::FixtureServer> server_;
 
-    // The requests made since the last call, as their targets, once as many
-    // as expected have arrived (or a deadline has passed).
-    std::vector<std::string> newRequests(size_t& seen, size_t expected)
+    // The requests the pane made since the last call, as their targets. Each
+    // fetch of the pane becomes its current result, and the server records a
+    // request before answering it: once that result has settled, every
+    // request the pane made has arrived.
+    std::vector<std::string> newRequests(const Pane& pane, size_t& seen)
     {
-        QDeadlineTimer deadline(expected > 0 ? 10000 : 200);
-        while (size_t(server_->requestCount()) < seen + std::max<size_t>(expected, 1) && !deadline.hasExpired())
-            QTest::qWait(10);
+        const auto settled = [&pane] { return pane.state.wallpapers()->status() != PendingResult::Waiting; };
+        if (!QTest::qWaitFor(settled, 10000))
+            return {"(the fetch did not end)"};
         const std::vector<std::string> all = server_->targets();
         std::vector<std::string> fresh(all.begin() + qsizetype(seen), all.end());
         seen = all.size();
@@ -102,7 +103,7 @@ private slots:
         QFETCH(QStringList, requests);
         Pane pane;
         size_t seen = 0;
-        QCOMPARE(newRequests(seen, 1), std::vector<std::string>{"/1/"});
+        QCOMPARE(newRequests(pane, seen), std::vector<std::string>{"/1/"});
         const QStringList stepList = steps.isEmpty() ? QStringList{} : steps.split(';');
         for (qsizetype i = 0; i < stepList.size(); ++i) {
             const QString step = stepList[i];
@@ -119,7 +120,7 @@ private slots:
             const std::vector<std::string> expected = requests[i].isEmpty()
                                                           ? std::vector<std::string>{}
                                                           : std::vector<std::string>{requests[i].toStdString()};
-            const std::vector<std::string> made = newRequests(seen, expected.size());
+            const std::vector<std::string> made = newRequests(pane, seen);
             QCOMPARE(made, expected);
         }
     }
@@ -154,8 +155,16 @@ private slots:
         QPointer<PendingResult> latest = pane.state.wallpapers();
         QTRY_COMPARE(latest->status(), PendingResult::Done);
         QCOMPARE(latest->data().toList().size(), 1);
-        QTest::qWait(1000); // the slow reply arrives meanwhile
-        QCOMPARE(pane.state.wallpapers(), latest.data());
+        QSignalSpy latestChanged(latest.data(), &PendingResult::changed);
+        QSignalSpy replaced(&pane.state, &WallpapersPaneState::wallpapersChanged);
+        // Once the slow reply is out, a search asked for afterwards comes back
+        // after it.
+        QTRY_COMPARE(server_->answeredCount(), 3); // all wallpapers, the search, the slow listing
+        pane.state.onRetry();
+        QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Done);
+        QCOMPARE(latestChanged.count(), 0);
+        QCOMPARE(replaced.count(), 1); // by the repeated search alone
+        QCOMPARE(server_->targets().back(), std::string("/?s=cats"));
         QCOMPARE(pane.state.wallpapers()->data().toList().size(), 1);
     }
 

@@ -1,0 +1,6 @@
+#include "core_logging.h"
+
+namespace tideglass {
+// Debug messages are off unless QT_LOGGING_RULES turns them on.
+Q_LOGGING_CATEGORY(lcCore, "tideglass.core", QtInfoMsg)
+} // namespace tideglass

@@ -1,0 +1,6 @@
+#include "video_logging.h"
+
+namespace tideglass {
+// Debug messages are off unless QT_LOGGING_RULES turns them on.
+Q_LOGGING_CATEGORY(lcVideo, "tideglass.video", QtInfoMsg)
+} // namespace tideglass
