@@ -36,13 +36,11 @@ void HomeScreenState::onRetryCategories()
 
 void HomeScreenState::fetchCategories()
 {
-    PendingResult* previous = categories_;
-    categories_ = followTask(
+    PendingResult* next = followTask(
         repository_.repository().fetchMainCategories(),
         [](const QList<Category>& categories) { return QVariant(toVariantList(categories)); }, this);
+    replacePendingResult(categories_, next);
     emit categoriesChanged();
-    if (previous)
-        previous->deleteLater();
 }
 
 void HomeScreenState::onCategorySelected(const QVariant& category)

@@ -298,7 +298,7 @@ private slots:
     {
         server_->serveHtml("/", "<p>no tags today</p>");
         open();
-        QQuickItem* empty = findItem(root(), "noCategories");
+        QQuickItem* empty = findItem(root(), "categoriesEmpty");
         QTRY_VERIFY(empty->isVisible());
         QCOMPARE(empty->property("text").toString(), QString("No categories found"));
         screenshot("home-empty");
