@@ -238,7 +238,7 @@ private slots:
                 screenshot("home-keyboard-focus");
         }
         QCOMPARE(order, (QStringList{"downloadsButton", "aboutButton", "downloadedButton", "allWallpapersButton",
-                                     "aurora", "City", "Sea", "searchField", "WallpaperCard", "downloadHd"}));
+                                     "aurora", "City", "Sea", "searchField", "wallpaperCard", "downloadHd"}));
 
         // Space on a category row selects it; Enter on "Downloaded" shows the files.
         while (focusedControl(view_.get())->property("modelData").value<Category>().name() != "City")

@@ -564,6 +564,7 @@ private slots:
         open(width);
         QTRY_VERIFY(findItem(root(), "wallpaperGrid"));
         QTRY_COMPARE(findItem(root(), "wallpaperGrid")->property("count").toInt(), 2);
+        view_->grabWindow(); // a frame, and with it the cards' layout
         QList<QQuickItem*> chips;
         for (QQuickItem* item : itemsBelow(root()))
             if (item->objectName() == "cardTag" && item->isVisible())

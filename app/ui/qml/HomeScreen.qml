@@ -51,26 +51,19 @@ Page {
             color: ColorScheme.outline_variant
         }
         // A switch of the main pane makes a new pane; a re-render keeps it.
+        // The pane comes from its file, not from a component of this one:
+        // Qt 6.4's Loader cannot make a component bound to this file.
         Loader {
             objectName: "mainPane"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: homeState.showingDownloaded ? downloadedPane : wallpapersPane
-        }
-    }
 
-    Component {
-        id: wallpapersPane
-        WallpapersPane {
-            home: homeState
-            pages: homeScreen.StackView.view
-        }
-    }
-    Component {
-        id: downloadedPane
-        DownloadedPane {
-            home: homeState
-            pages: homeScreen.StackView.view
+            readonly property url pane: Qt.resolvedUrl(homeState.showingDownloaded ? "DownloadedPane.qml" : "WallpapersPane.qml")
+            function showPane() {
+                setSource(pane, { home: homeState, pages: homeScreen.StackView.view });
+            }
+            onPaneChanged: showPane()
+            Component.onCompleted: showPane()
         }
     }
 }

@@ -71,7 +71,7 @@ IconButton {
             // While a size is unknown the quarter arc turns; a known share
             // stands still from the top.
             RotationAnimator on rotation {
-                running: target.visible && button.progress < 0
+                running: button.visible && button.active && button.progress < 0
                 from: 0
                 to: 360
                 duration: 1200
