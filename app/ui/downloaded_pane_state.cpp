@@ -31,12 +31,10 @@ Task<void> setAndReport(QPointer<MessageHost> messages, QString file)
 void DownloadedPaneState::refresh()
 {
     const ClipvaleRepository repository;
-    PendingResult* previous = files_;
-    files_ = followTask(
+    PendingResult* next = followTask(
         repository.listDownloadedWallpapers(), [](const QStringList& files) { return QVariant(files); }, this);
+    replacePendingResult(files_, next);
     emit filesChanged();
-    if (previous)
-        previous->deleteLater(); // its result, when it comes, is dropped
 }
 
 void DownloadedPaneState::setAsWallpaper(const QString& file)

@@ -23,11 +23,6 @@ QString DownloadedPlayerScreenState::fileName() const
     return lastPathComponent(file_);
 }
 
-QObject* DownloadedPlayerScreenState::player() const
-{
-    return player_;
-}
-
 void DownloadedPlayerScreenState::onFirstShown()
 {
     if (player_ || !failureText_.isEmpty())

@@ -16,7 +16,7 @@ class DownloadedPlayerScreenState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QString file MEMBER file_ NOTIFY fileChanged)
     Q_PROPERTY(QString fileName READ fileName NOTIFY fileChanged)
-    Q_PROPERTY(QObject* player READ player NOTIFY playerChanged)
+    Q_PROPERTY(tideglass::VideoPlayer* player READ videoPlayer NOTIFY playerChanged)
     Q_PROPERTY(QString failureText READ failureText NOTIFY failureTextChanged)
     Q_PROPERTY(bool showsPauseIcon READ showsPauseIcon NOTIFY rendered)
     Q_PROPERTY(int seekMaximum READ seekMaximum NOTIFY seekBarChanged)
@@ -27,7 +27,6 @@ public:
     ~DownloadedPlayerScreenState() override; // releases the player
 
     QString fileName() const;
-    QObject* player() const;
     VideoPlayer* videoPlayer() const { return player_; }
     // Why there is no picture: the playback library could not be initialised,
     // or the file could not be opened or played.

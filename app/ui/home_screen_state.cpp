@@ -38,13 +38,11 @@ void HomeScreenState::onRetryCategories()
 void HomeScreenState::fetchCategories()
 {
     const ClipvaleRepository repository;
-    PendingResult* previous = categories_;
-    categories_ = followTask(
+    PendingResult* next = followTask(
         repository.fetchMainCategories(),
         [](const QList<Category>& categories) { return QVariant(toVariantList(categories)); }, this);
+    replacePendingResult(categories_, next);
     emit categoriesChanged();
-    if (previous)
-        previous->deleteLater();
 }
 
 void HomeScreenState::onCategorySelected(const QVariant& category)

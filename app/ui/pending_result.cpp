@@ -1,5 +1,7 @@
 #include "pending_result.h"
 
+#include <utility>
+
 namespace tideglass::ui {
 
 void PendingResult::finish(QVariant data)
@@ -14,6 +16,12 @@ void PendingResult::fail(QString failureText)
     status_ = Failed;
     failureText_ = std::move(failureText);
     emit changed();
+}
+
+void replacePendingResult(QPointer<PendingResult>& current, PendingResult* next)
+{
+    if (QPointer<PendingResult> previous = std::exchange(current, next))
+        previous->deleteLater();
 }
 
 } // namespace tideglass::ui

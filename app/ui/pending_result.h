@@ -5,6 +5,7 @@
 // ignored.
 
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -39,5 +40,10 @@ private:
     QString failureText_;
     QVariant data_;
 };
+
+// Puts next in current's place and deletes the replaced result once control
+// is back in the event loop, so views still bound to it let go first; its
+// completion, when it comes, is dropped.
+void replacePendingResult(QPointer<PendingResult>& current, PendingResult* next);
 
 } // namespace tideglass::ui

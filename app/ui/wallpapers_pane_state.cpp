@@ -135,14 +135,10 @@ void WallpapersPaneState::fetchSearch(const QString& text)
     replaceWallpapers(followTask(repository.fetchSearchWallpapers(text), wallpaperList, this));
 }
 
-// The replaced fetch is deleted: its result, when it arrives, is dropped.
 void WallpapersPaneState::replaceWallpapers(PendingResult* next)
 {
-    PendingResult* previous = wallpapers_;
-    wallpapers_ = next;
+    replacePendingResult(wallpapers_, next);
     emit wallpapersChanged();
-    if (previous)
-        previous->deleteLater();
 }
 
 } // namespace tideglass::ui

@@ -258,7 +258,7 @@ private slots:
                 screenshot("home-keyboard-focus");
         }
         QCOMPARE(order, (QStringList{"downloadsButton", "aboutButton", "downloadedButton", "allWallpapersButton",
-                                     "aurora", "City", "Sea", "searchField", "WallpaperCard", "downloadHd"}));
+                                     "aurora", "City", "Sea", "searchField", "wallpaperCard", "downloadHd"}));
 
         // Space on a category row selects it; Enter on "Downloaded" shows the files.
         while (focusedControl(view_.get())->property("modelData").value<Category>().name() != "City")
@@ -318,7 +318,7 @@ private slots:
     {
         server_->serveHtml("/", "<p>no tags today</p>");
         open();
-        QQuickItem* empty = findItem(root(), "noCategories");
+        QQuickItem* empty = findItem(root(), "categoriesEmpty");
         QTRY_VERIFY(empty->isVisible());
         QCOMPARE(empty->property("text").toString(), QString("No categories found"));
         screenshot("home-empty");

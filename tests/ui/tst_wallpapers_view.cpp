@@ -540,6 +540,49 @@ private slots:
             screenshot("card-titles-720");
     }
 
+    // A card's tag chips share one line inside the card, at the smallest
+    // width too; a tag too long for its room ends with an ellipsis.
+    void cardTagsStayInsideTheCard_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("tags");
+        const QStringList shortTags{"landscape", "animals"};
+        const QStringList longTags{"a tag of many words that goes on far too long",
+                                   "another tag that could never fit beside it"};
+        QTest::newRow("short tags, smallest width") << 720 << shortTags;
+        QTest::newRow("long tags, smallest width") << 720 << longTags;
+        QTest::newRow("long tags, 1280") << 1280 << longTags;
+    }
+
+    void cardTagsStayInsideTheCard()
+    {
+        QFETCH(int, width);
+        QFETCH(QStringList, tags);
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        server.serveHtml("/1/", listingOf({{"Sea", tags}, {"Waves", tags}}));
+        open(width);
+        QTRY_VERIFY(findItem(root(), "wallpaperGrid"));
+        QTRY_COMPARE(findItem(root(), "wallpaperGrid")->property("count").toInt(), 2);
+        view_->grabWindow(); // a frame, and with it the cards' layout
+        QList<QQuickItem*> chips;
+        for (QQuickItem* item : itemsBelow(root()))
+            if (item->objectName() == "cardTag" && item->isVisible())
+                chips << item;
+        QCOMPARE(chips.size(), 4);
+        for (QQuickItem* chip : chips) {
+            QQuickItem* card = chip;
+            while (card && card->objectName() != "wallpaperCard")
+                card = card->parentItem();
+            QVERIFY(card);
+            QTRY_VERIFY2(drawnOutside(chip->parentItem(), sceneRect(card)).isEmpty(),
+                         qPrintable(drawnOutside(chip->parentItem(), sceneRect(card)).join(", ")));
+            QCOMPARE(chip->y(), chips.first()->y()); // one line
+        }
+        if (width == 720)
+            screenshot(QString("card-tags-%1").arg(QTest::currentDataTag()).replace(' ', '-').remove(','));
+    }
+
     // Titles in Japanese, Chinese and Korean have a glyph for every
     // character: the system brings a font for them.
     void titlesInAnyScriptHaveGlyphs_data()

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -49,33 +51,16 @@ Rectangle {
             color: ColorScheme.outline_variant
         }
 
-        Item {
+        PendingView {
+            id: results
+            objectName: "categories"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            result: pane.categories
+            failureHeading: "Failed to load categories."
+            emptyText: "No categories found"
+            onRetry: pane.home.onRetryCategories()
 
-            WaitSpinner {
-                objectName: "categoriesSpinner"
-                anchors.centerIn: parent
-                waiting: !pane.categories || pane.categories.status === PendingResult.Waiting
-            }
-            FailureText {
-                objectName: "categoriesFailure"
-                visible: pane.categories && pane.categories.status === PendingResult.Failed
-                heading: "Failed to load categories."
-                failure: pane.categories ? pane.categories.failureText : ""
-                onRetry: pane.home.onRetryCategories()
-            }
-            Label {
-                objectName: "noCategories"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                visible: pane.categories && pane.categories.status === PendingResult.Done
-                         && (!pane.categories.data || pane.categories.data.length === 0)
-                text: "No categories found"
-            }
             ListView {
                 id: list
                 objectName: "categoryList"
@@ -83,11 +68,8 @@ Rectangle {
                 anchors.topMargin: 4
                 clip: true
                 spacing: 2
-                // Bound to the fetch, not to visible: a page pushed over the
-                // home hides the list, and its rows and scroll stay for the return.
-                readonly property bool shown: pane.categories !== null && pane.categories.status === PendingResult.Done
-                visible: shown
-                model: shown ? pane.categories.data : []
+                visible: results.shown
+                model: results.rows
                 delegate: ItemDelegate {
                     id: row
                     required property var modelData

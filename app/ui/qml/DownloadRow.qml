@@ -24,6 +24,10 @@ Pane {
     signal playRequested(string file)
 
     readonly property bool running: status === DownloadList.Running || status === DownloadList.Stalled
+    // Two texts with a dot between them, or the one that is not empty.
+    function joined(first: string, second: string): string {
+        return first === "" || second === "" ? first + second : first + " · " + second
+    }
 
     padding: 12
     background: Rectangle {
@@ -94,7 +98,7 @@ Pane {
                 Label {
                     objectName: "downloadDetails"
                     visible: text !== ""
-                    text: row.running ? [row.bytesText, row.speedText, row.timeLeftText].filter(t => t !== "").join(" · ")
+                    text: row.running ? row.joined(row.joined(row.bytesText, row.speedText), row.timeLeftText)
                                       : row.filePath
                     textFormat: Text.PlainText
                     color: ColorScheme.on_surface_variant
@@ -115,7 +119,7 @@ Pane {
                     wrapMode: Text.Wrap
                     // A failure's text may be long: it takes the line alone.
                     Layout.fillWidth: row.status === DownloadList.Failed
-                    Layout.maximumWidth: row.status === DownloadList.Failed ? Number.POSITIVE_INFINITY : implicitWidth
+                    Layout.maximumWidth: row.status === DownloadList.Failed ? Infinity : implicitWidth
                 }
             }
 

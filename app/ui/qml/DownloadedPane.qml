@@ -1,6 +1,9 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tideglass
 
 // The main pane while the downloaded files are shown: newest first, each
@@ -9,13 +12,13 @@ Item {
     id: pane
     objectName: "downloadedPane"
 
-    required property StackView pages
+    required property T.StackView pages
     property alias state: paneState
 
     DownloadedPaneState {
         id: paneState
     }
-    Component.onCompleted: paneState.onFirstShown()
+    AfterFirstFrame { onPresented: paneState.onFirstShown() }
 
     ColumnLayout {
         anchors.fill: parent
@@ -37,47 +40,23 @@ Item {
             }
         }
 
-        Item {
+        PendingView {
             id: results
+            objectName: "downloads"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            result: paneState.files
+            failureHeading: "Failed to load downloads."
+            emptyText: "No downloaded wallpapers yet.\nDownload an MP4 and it will appear here."
+            onRetry: paneState.refresh()
 
-            readonly property PendingResult listing: paneState.files
-            readonly property bool done: listing && listing.status === PendingResult.Done
-            readonly property bool empty: done && (!listing.data || listing.data.length === 0)
-
-            WaitSpinner {
-                objectName: "downloadedSpinner"
-                anchors.centerIn: parent
-                waiting: !results.listing || results.listing.status === PendingResult.Waiting
-            }
-            FailureText {
-                objectName: "downloadsFailure"
-                visible: results.listing && results.listing.status === PendingResult.Failed
-                heading: "Failed to load downloads."
-                failure: results.listing ? results.listing.failureText : ""
-                onRetry: paneState.refresh()
-            }
-            Label {
-                objectName: "downloadsEmpty"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                wrapMode: Text.Wrap
-                visible: results.empty
-                horizontalAlignment: Text.AlignHCenter
-                text: "No downloaded wallpapers yet.\nDownload an MP4 and it will appear here."
-            }
             ListView {
                 objectName: "downloadList"
                 anchors.fill: parent
-                // Bound to the listing, not to visible: the player page hides
-                // the list, and its rows and scroll stay for the return.
-                readonly property bool shown: results.done && !results.empty
-                visible: shown
+                visible: results.shown
                 clip: true
                 spacing: 10
-                model: shown ? results.listing.data : []
+                model: results.rows
                 delegate: AppCard {
                     id: row
                     required property string modelData

@@ -19,7 +19,7 @@ Page {
         id: screenState
         file: screen.file
     }
-    Component.onCompleted: screenState.onFirstShown()
+    AfterFirstFrame { onPresented: screenState.onFirstShown() }
     // The keys of the player (space, arrows, F) work from the start.
     StackView.onActivated: video.forceActiveFocus()
 

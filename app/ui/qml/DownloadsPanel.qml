@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tideglass
 
 // The downloads started since the application opened, newest first, in a
@@ -11,7 +12,7 @@ Popup {
     id: panel
     objectName: "downloadsPanel"
 
-    required property StackView pages
+    required property T.StackView pages
 
     parent: Overlay.overlay
     // The overlay is no child of the page: the page's look is set again here.
@@ -53,7 +54,6 @@ Popup {
             Layout.margins: 8
         }
         ListView {
-            id: list
             objectName: "downloadsPanelList"
             visible: DownloadList.count > 0
             implicitHeight: contentHeight
@@ -64,7 +64,7 @@ Popup {
             boundsBehavior: Flickable.StopAtBounds
             model: DownloadList
             delegate: DownloadRow {
-                width: list.width
+                width: ListView.view.width
                 onPlayRequested: file => {
                     panel.close()
                     panel.pages.push(Qt.resolvedUrl("DownloadedPlayerScreen.qml"), { file: file })

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -49,25 +51,21 @@ Page {
             color: ColorScheme.outline_variant
         }
         // A switch of the main pane makes a new pane; a re-render keeps it.
+        // The pane comes from its file, not from a component of this one:
+        // Qt 6.4's Loader cannot make a component bound to this file.
         Loader {
             objectName: "mainPane"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: homeState.showingDownloaded ? downloadedPane : wallpapersPane
-        }
-    }
 
-    Component {
-        id: wallpapersPane
-        WallpapersPane {
-            home: homeState
-            pages: homeScreen.StackView.view
-        }
-    }
-    Component {
-        id: downloadedPane
-        DownloadedPane {
-            pages: homeScreen.StackView.view
+            readonly property url pane: Qt.resolvedUrl(homeState.showingDownloaded ? "DownloadedPane.qml" : "WallpapersPane.qml")
+            function showPane() {
+                // The Downloaded pane has no use for the home screen's state.
+                const pages = homeScreen.StackView.view;
+                setSource(pane, homeState.showingDownloaded ? { pages } : { home: homeState, pages });
+            }
+            onPaneChanged: showPane()
+            Component.onCompleted: showPane()
         }
     }
 }

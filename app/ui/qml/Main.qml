@@ -17,7 +17,9 @@ Page {
     Material.accent: ColorScheme.primary
     Material.background: Theme.pageBackground
     Material.foreground: ColorScheme.on_surface
-    locale: Qt.locale("en_US")
+    // Qt 6.4's type information has no QLocale, so qmllint cannot type a
+    // control's locale; the property itself is fine.
+    locale: Qt.locale("en_US") // qmllint disable type
     // The window itself is cleared to the page background: a full-window
     // rectangle would be drawn again under everything in every frame.
     background: null
@@ -52,8 +54,9 @@ Page {
 
         // Escape first leaves a page's full screen, then closes the page.
         function escapeFromPage() {
-            if (currentItem.fullScreen)
-                currentItem.leaveFullScreen();
+            const player = currentItem as DownloadedPlayerScreen;
+            if (player && player.fullScreen)
+                player.leaveFullScreen();
             else
                 leavePage();
         }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -7,6 +9,7 @@ import Tideglass
 // two tags and the two downloads. A click opens the detail screen.
 AppCard {
     id: card
+    objectName: "wallpaperCard"
 
     required property var wallpaper
     required property WallpaperCardActions actions
@@ -87,21 +90,27 @@ AppCard {
             Layout.rightMargin: 4
             Layout.bottomMargin: 4
             spacing: 8
-            Flow {
+            // Two chips for the first two tags, kept when the card is reused
+            // for another wallpaper. They share one line: where it is short,
+            // both narrow and end with an ellipsis.
+            RowLayout {
                 Layout.fillWidth: true
                 spacing: 4
-                // Two chips for the first two tags, kept when the card is
-                // reused for another wallpaper.
                 Repeater {
                     model: 2
                     TagChip {
                         required property int index
+                        objectName: "cardTag"
                         visible: index < card.wallpaper.tags.length
                         text: visible ? card.wallpaper.tags[index] : ""
                         fontSize: 11
                         horizontalPadding: 4
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 0
+                        Layout.maximumWidth: implicitWidth
                     }
                 }
+                Item { Layout.fillWidth: true } // the room the chips leave
             }
             IconButton {
                 objectName: "downloadHd"

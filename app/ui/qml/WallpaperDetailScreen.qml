@@ -45,7 +45,10 @@ Page {
             spacing: 6
             Repeater {
                 model: detail.wallpaper.tags.slice(0, 6)
-                TagChip { text: modelData }
+                TagChip {
+                    required property string modelData
+                    text: modelData
+                }
             }
         }
         Item { Layout.preferredHeight: 16 }

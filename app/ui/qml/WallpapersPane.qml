@@ -1,7 +1,10 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tideglass
 
 // The main pane while wallpapers are shown: the search field, a header naming
@@ -11,7 +14,7 @@ Item {
     objectName: "wallpapersPane"
 
     required property HomeScreenState home
-    required property StackView pages
+    required property T.StackView pages
     property alias state: paneState
 
     WallpapersPaneState {
@@ -108,49 +111,23 @@ Item {
             }
         }
 
-        Item {
+        PendingView {
             id: results
+            objectName: "wallpapers"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            result: paneState.wallpapers
+            failureHeading: "Failed to load wallpapers."
+            emptyText: paneState.emptyText
+            onRetry: paneState.onRetry()
 
-            readonly property PendingResult fetch: paneState.wallpapers
-            readonly property bool done: fetch && fetch.status === PendingResult.Done
-            readonly property bool empty: done && (!fetch.data || fetch.data.length === 0)
-
-            WaitSpinner {
-                objectName: "wallpapersSpinner"
-                anchors.centerIn: parent
-                waiting: !results.fetch || results.fetch.status === PendingResult.Waiting
-            }
-            FailureText {
-                objectName: "wallpapersFailure"
-                visible: results.fetch && results.fetch.status === PendingResult.Failed
-                heading: "Failed to load wallpapers."
-                failure: results.fetch ? results.fetch.failureText : ""
-                onRetry: paneState.onRetry()
-            }
-            Label {
-                objectName: "wallpapersEmpty"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                anchors.margins: 16
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                visible: results.empty
-                text: paneState.emptyText
-                textFormat: Text.PlainText
-            }
             GridView {
                 id: grid
                 objectName: "wallpaperGrid"
                 anchors.fill: parent
-                // Bound to the fetch, not to visible: a page pushed over the
-                // home hides the grid, and its cards and scroll stay for the return.
-                readonly property bool shown: results.done && !results.empty
-                visible: shown
+                visible: results.shown
                 clip: true
-                model: shown ? results.fetch.data : []
+                model: results.rows
 
                 readonly property int spacing: 20
                 readonly property int columns: paneState.columnsFor(pane.Window.width)

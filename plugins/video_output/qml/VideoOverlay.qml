@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Tideglass.Video
 
 // The desktop playback controls over the picture: a seek bar above a row of
 // play/pause, volume, elapsed and total time, and full screen.
 Item {
     id: overlay
 
-    required property Item output
+    required property VideoOutput output
     readonly property var player: output.player
     // Hidden, the overlay does not follow the position that changes with
     // every frame.

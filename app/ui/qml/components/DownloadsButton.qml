@@ -13,6 +13,10 @@ IconButton {
     // While the panel it opens is shown, its tooltip would cover the panel.
     property bool panelShown: false
     readonly property real progress: DownloadList.progress
+    // The progress ring around the icon.
+    readonly property real ringRadius: 15
+    readonly property real ringStroke: 3
+    readonly property real ringSize: 2 * ringRadius + ringStroke
 
     iconName: "download"
     toolTipText: "Downloads"
@@ -28,15 +32,10 @@ IconButton {
         }
 
         Shape {
-            id: ring
             objectName: "downloadsRing"
-
-            readonly property real radius: 15
-            readonly property real stroke: 3
-
             anchors.centerIn: parent
-            width: 2 * radius + stroke
-            height: width
+            width: button.ringSize
+            height: button.ringSize
             visible: button.active
             // Smooth edges for the thin arcs: multisampling of this small layer.
             layer.enabled: visible
@@ -44,27 +43,27 @@ IconButton {
 
             ShapePath {
                 strokeColor: ColorScheme.surface_variant
-                strokeWidth: ring.stroke
+                strokeWidth: button.ringStroke
                 fillColor: "transparent"
                 PathAngleArc {
-                    centerX: ring.width / 2
-                    centerY: ring.height / 2
-                    radiusX: ring.radius
-                    radiusY: ring.radius
+                    centerX: button.ringSize / 2
+                    centerY: button.ringSize / 2
+                    radiusX: button.ringRadius
+                    radiusY: button.ringRadius
                     startAngle: 0
                     sweepAngle: 360
                 }
             }
             ShapePath {
                 strokeColor: ColorScheme.primary
-                strokeWidth: ring.stroke
+                strokeWidth: button.ringStroke
                 fillColor: "transparent"
                 capStyle: ShapePath.RoundCap
                 PathAngleArc {
-                    centerX: ring.width / 2
-                    centerY: ring.height / 2
-                    radiusX: ring.radius
-                    radiusY: ring.radius
+                    centerX: button.ringSize / 2
+                    centerY: button.ringSize / 2
+                    radiusX: button.ringRadius
+                    radiusY: button.ringRadius
                     startAngle: -90
                     sweepAngle: button.progress >= 0 ? 360 * button.progress : 90
                 }
@@ -72,12 +71,12 @@ IconButton {
             // While a size is unknown the quarter arc turns; a known share
             // stands still from the top.
             RotationAnimator on rotation {
-                running: ring.visible && button.progress < 0
+                running: button.visible && button.active && button.progress < 0
                 from: 0
                 to: 360
                 duration: 1200
                 loops: Animation.Infinite
-                onStopped: ring.rotation = 0
+                onStopped: target.rotation = 0
             }
         }
     }

@@ -1,10 +1,11 @@
 import QtQuick
+import QtQuick.Templates as T
 import Tideglass
 
 // The mark of the control that the keyboard reaches: a ring in the primary
 // colour around it, shown only for focus that came from the keyboard.
 Rectangle {
-    required property Item control // a Control, for its visualFocus
+    required property T.Control control
 
     anchors.fill: parent
     anchors.margins: -2

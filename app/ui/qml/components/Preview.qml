@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Tideglass
 
 // A wallpaper's preview picture: a spinner while it loads, an icon when it
@@ -26,7 +25,7 @@ Item {
         anchors.fill: parent
         // Through the preview cache: decoded at the shown size, kept for
         // scrolling back.
-        source: preview.source.toString() === "" || preview.shownWidth === 0 ? ""
+        source: String(preview.source) === "" || preview.shownWidth === 0 ? ""
               : "image://preview/" + encodeURIComponent(preview.source) + preview.corners
         asynchronous: true
         cache: true

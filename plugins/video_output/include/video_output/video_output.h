@@ -17,6 +17,7 @@
 #include <QQuickFramebufferObject>
 #include <QTimer>
 #include <QWindow>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -28,6 +29,7 @@ class OutputRelay;
 
 class TIDEGLASS_VIDEO_OUTPUT_API VideoOutput : public QQuickFramebufferObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(tideglass::VideoPlayer* player READ player WRITE setPlayer NOTIFY playerChanged)
     Q_PROPERTY(bool overlayVisible READ isOverlayVisible NOTIFY overlayVisibleChanged)
     Q_PROPERTY(bool fullScreen READ isFullScreen NOTIFY fullScreenChanged)

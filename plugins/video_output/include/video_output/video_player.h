@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <deque>
 #include <functional>
@@ -27,6 +28,7 @@ class MpvCore;
 
 class TIDEGLASS_VIDEO_OUTPUT_API VideoPlayer : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool available READ isAvailable CONSTANT)
     Q_PROPERTY(QString errorString READ errorString CONSTANT)
     Q_PROPERTY(QString audioOutput READ audioOutput WRITE setAudioOutput NOTIFY audioOutputChanged)
