@@ -90,27 +90,42 @@ AppCard {
             Layout.rightMargin: 4
             Layout.bottomMargin: 4
             spacing: 8
-            // Two chips for the first two tags, kept when the card is reused
-            // for another wallpaper. They share one line: where it is short,
-            // both narrow and end with an ellipsis.
-            RowLayout {
+            // Chips for the first two tags, kept when the card is reused for
+            // another wallpaper. They share one line: at full width where it
+            // has room, else both narrowed by the same factor, with an ellipsis.
+            Item {
+                id: tagLine
                 Layout.fillWidth: true
-                spacing: 4
-                Repeater {
-                    model: 2
+                Layout.minimumWidth: 0
+                implicitHeight: firstTag.implicitHeight
+
+                readonly property var tags: card.wallpaper.tags
+                readonly property real gap: secondTag.visible ? tagRow.spacing : 0
+                readonly property real chipsWidth: firstTag.implicitWidth + (secondTag.visible ? secondTag.implicitWidth : 0)
+                readonly property real fit: chipsWidth + gap <= width ? 1 : Math.max(0, width - gap) / Math.max(1, chipsWidth)
+
+                Row {
+                    id: tagRow
+                    spacing: 4
                     TagChip {
-                        required property int index
+                        id: firstTag
                         objectName: "cardTag"
-                        visible: index < card.wallpaper.tags.length
-                        text: visible ? card.wallpaper.tags[index] : ""
+                        visible: tagLine.tags.length > 0
+                        text: visible ? tagLine.tags[0] : ""
                         fontSize: 11
                         horizontalPadding: 4
-                        Layout.fillWidth: true
-                        Layout.minimumWidth: 0
-                        Layout.maximumWidth: implicitWidth
+                        width: Math.floor(implicitWidth * tagLine.fit)
+                    }
+                    TagChip {
+                        id: secondTag
+                        objectName: "cardTag"
+                        visible: tagLine.tags.length > 1
+                        text: visible ? tagLine.tags[1] : ""
+                        fontSize: 11
+                        horizontalPadding: 4
+                        width: Math.floor(implicitWidth * tagLine.fit)
                     }
                 }
-                Item { Layout.fillWidth: true } // the room the chips leave
             }
             IconButton {
                 objectName: "downloadHd"
