@@ -1,5 +1,7 @@
 #include "message_host.h"
 
+#include "ui_logging.h"
+
 namespace tideglass::ui {
 
 MessageHost::MessageHost(QObject* parent) : QObject(parent)
@@ -30,6 +32,7 @@ void MessageHost::showNext()
         return;
     current_ = queue_.front();
     queue_.pop_front();
+    qCDebug(lcUi).noquote() << (current_->failure ? "Failure message:" : "Message:") << current_->text;
     timer_.start(current_->durationMs);
     emit currentChanged();
 }

@@ -87,6 +87,31 @@ void armNextFrameCallback(TideglassEngine* engine)
     }
 }
 
+#ifdef Q_OS_WIN
+// The host re-parents the view's window into its own top-level window with
+// SetParent, which keeps the window's style, so the view's window must be a
+// child window from the start, and shown: Qt draws only into a window that it
+// shows. Until the host takes it, it waits in a hidden native window of the
+// engine's own, invisible with it.
+void parkAsChildWindow(TideglassViewController& controller)
+{
+    const HWND parking = CreateWindowExW(0, L"STATIC", nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                         GetModuleHandleW(nullptr), nullptr);
+    controller.parking.reset(QWindow::fromWinId(reinterpret_cast<WId>(parking)));
+    controller.window->setParent(controller.parking.get());
+    controller.window->show();
+}
+
+void destroyParking(TideglassViewController& controller)
+{
+    if (!controller.parking)
+        return;
+    const HWND parking = reinterpret_cast<HWND>(controller.parking->winId());
+    controller.parking.reset(); // a foreign window's QWindow leaves the native one alone
+    DestroyWindow(parking);
+}
+#endif
+
 bool loadAppModule(TideglassEngine* engine)
 {
     engine->appModule.setFileName(engine->appModulePath);
@@ -148,8 +173,7 @@ TideglassViewControllerRef tideglassViewControllerCreate(int width, int height, 
     controller->window->setResizeMode(QQuickView::SizeRootObjectToView);
     controller->window->resize(width, height);
 #ifdef Q_OS_WIN
-    // The host re-parents the view's window into its own top-level window.
-    controller->window->setFlags(Qt::FramelessWindowHint);
+    parkAsChildWindow(*controller);
 #endif
     controller->view.window = controller->window.get();
     owned->view = controller->window.get();
@@ -164,6 +188,9 @@ void tideglassViewControllerDestroy(TideglassViewControllerRef controller)
         return;
     controller->engine->view = nullptr;
     controller->window.reset(); // the QML scene goes before the module's code is unloaded
+#ifdef Q_OS_WIN
+    destroyParking(*controller);
+#endif
     delete controller;
 }
 

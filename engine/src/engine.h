@@ -34,6 +34,11 @@ struct TideglassView {
 
 struct TideglassViewController {
     std::unique_ptr<TideglassEngine> engine;
+#ifdef Q_OS_WIN
+    // Where the view's window waits, as a child window, until the host
+    // re-parents it (see tideglassViewControllerCreate).
+    std::unique_ptr<QWindow> parking;
+#endif
     std::unique_ptr<QQuickView> window;
     TideglassView view{nullptr};
 };

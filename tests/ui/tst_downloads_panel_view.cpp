@@ -2,6 +2,7 @@
 // under X: the ring while downloads run, the panel's rows with their texts
 // and buttons, and how the panel opens and closes.
 
+#include "application_points.h"
 #include "download_list.h"
 #include "engine/plugin_registration.h"
 #include "fixture_server.h"
@@ -103,6 +104,34 @@ class DownloadsPanelViewTest : public QObject {
                     return button;
         }
         return nullptr;
+    }
+
+    // Whether a shown item with that name covers the point.
+    bool lands(test::application_points::Point point, const QString& name) const
+    {
+        for (QQuickItem* item : itemsBelow(scene()))
+            if (item->objectName() == name && item->isVisible() &&
+                item->mapRectToScene(item->boundingRect()).contains(QPointF(point.x, point.y)))
+                return true;
+        return false;
+    }
+
+    static QRectF rectOf(test::application_points::Area area)
+    {
+        return QRectF(QPointF(area.left, area.top), QPointF(area.right, area.bottom));
+    }
+    bool covers(QQuickItem* item, test::application_points::Area area) const
+    {
+        return item && item->mapRectToScene(item->boundingRect()).contains(rectOf(area));
+    }
+    bool inside(QQuickItem* item, test::application_points::Area area) const
+    {
+        return item && rectOf(area).contains(item->mapRectToScene(item->boundingRect()));
+    }
+
+    void clickAt(test::application_points::Point point)
+    {
+        QTest::mouseClick(view_.get(), Qt::LeftButton, {}, QPoint(point.x, point.y));
     }
 
     QVariant attached(QQuickItem* item, const QString& expression)
@@ -253,6 +282,44 @@ private slots:
         QTRY_VERIFY(shown("playerScreen"));
         QVERIFY(!panel()->property("opened").toBool());
         QCOMPARE(shown("playerScreen")->property("file").toString(), path);
+    }
+
+    // The Windows application test clicks and looks at fixed points of the
+    // window (application_points.h). Taking its path here, each point still
+    // lands on its control and the looked-at colours are where it expects.
+    void windowsApplicationTestPointsHitTheirControls()
+    {
+        namespace points = test::application_points;
+        test::TemporaryHome home;
+        const test::SampleSiteProcess site(TIDEGLASS_SAMPLE_SITE_EXECUTABLE, TIDEGLASS_SAMPLE_CONTENT_DIR);
+        QVERIFY(!site.origin().isEmpty());
+        overrideSiteBaseUrl(site.origin());
+        open();
+        QCOMPARE(view_->size(), QSize(points::kViewWidth, points::kViewHeight));
+        QTRY_VERIFY(lands(points::kFirstCardDownload4k, "download4k"));
+        QTRY_VERIFY(shown("categoryList") && shown("categoryList")->property("count").toInt() > 0);
+        const QImage picture = view_->grabWindow();
+        QCOMPARE(picture.pixelColor(points::kPageBackground.x, points::kPageBackground.y), QColor("#050816"));
+        const QColor sidePane = picture.pixelColor(points::kSidePaneBottom.x, points::kSidePaneBottom.y);
+        QVERIFY2(qAbs(sidePane.red() - 0x11) <= 2 && qAbs(sidePane.green() - 0x17) <= 2 &&
+                     qAbs(sidePane.blue() - 0x26) <= 2,
+                 qPrintable(sidePane.name()));
+
+        clickAt(points::kFirstCardDownload4k);
+        QTRY_VERIFY_WITH_TIMEOUT(test::shownText(scene(), "messageText").startsWith("Saved to "), 30000);
+        QVERIFY(inside(shown("messageText"), points::kMessageStrip));
+        QVERIFY(lands(points::kDownloadedButton, "downloadedButton"));
+        clickAt(points::kDownloadedButton);
+        QTRY_VERIFY(lands(points::kFirstFilePlay, "playButton"));
+        QVERIFY(lands(points::kFirstFileSet, "setButton"));
+
+        clickAt(points::kFirstFilePlay);
+        QTRY_VERIFY(shown("playerScreen"));
+        QVERIFY(lands(points::kPlayerBack, "backButton"));
+        QVERIFY(covers(shown("videoOutput"), points::kVideoPicture));
+        QVERIFY(shown("seekBar")->mapToScene({0, 0}).y() > points::kVideoPicture.bottom);
+        clickAt(points::kPlayerBack);
+        QTRY_VERIFY(!shown("playerScreen"));
     }
 };
 

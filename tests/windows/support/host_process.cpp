@@ -14,6 +14,11 @@ std::wstring hostExecutablePath()
 } // namespace
 
 HostProcess::HostProcess(const std::wstring& arguments, Start start)
+    : HostProcess(hostExecutablePath(), arguments, start)
+{
+}
+
+HostProcess::HostProcess(const std::wstring& program, const std::wstring& arguments, Start start)
 {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE errorWrite = nullptr;
@@ -28,7 +33,7 @@ HostProcess::HostProcess(const std::wstring& arguments, Start start)
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = errorWrite;
 
-    std::wstring commandLine = L"\"" + hostExecutablePath() + L"\"" + arguments;
+    std::wstring commandLine = L"\"" + program + L"\"" + arguments;
     debugging_ = start == Start::underThisDebugger;
     const DWORD flags = debugging_ ? DEBUG_ONLY_THIS_PROCESS : 0;
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,

@@ -6,20 +6,24 @@
 
 namespace tideglass::testing {
 
-// tideglass.exe, started with CreateProcessW from beside this program (so
-// any UTF-16 text, an unpaired surrogate too, reaches its command line), with
-// its standard error going to a pipe. Killed if still running at the end.
+// tideglass.exe, started with CreateProcessW (so any UTF-16 text, an unpaired
+// surrogate too, reaches its command line), with its standard error going to
+// a pipe. Killed if still running at the end.
 class HostProcess {
 public:
     enum class Start { normally, underThisDebugger };
 
-    // `arguments` is appended to the quoted program path, as typed.
+    // The host beside this program. `arguments` is appended to the quoted
+    // program path, as typed.
     explicit HostProcess(const std::wstring& arguments, Start start = Start::normally);
+    // The executable at that path.
+    HostProcess(const std::wstring& program, const std::wstring& arguments, Start start);
     ~HostProcess();
     HostProcess(const HostProcess&) = delete;
     HostProcess& operator=(const HostProcess&) = delete;
 
     bool started() const { return process_.hProcess != nullptr; }
+    DWORD processId() const { return process_.dwProcessId; }
     bool waitForExit(DWORD timeoutMs);
     // Valid after waitForExit returned true.
     DWORD exitCode() const;

@@ -32,6 +32,7 @@ IconButton {
         }
 
         Shape {
+            id: ring
             objectName: "downloadsRing"
             anchors.centerIn: parent
             width: button.ringSize
@@ -76,7 +77,7 @@ IconButton {
                 to: 360
                 duration: 1200
                 loops: Animation.Infinite
-                onStopped: target.rotation = 0
+                onStopped: ring.rotation = 0
             }
         }
     }

@@ -1,0 +1,418 @@
+// Runs the whole Windows application (build/windows/dist: the host, the real
+// engine over Qt Quick, the plug-ins, libmpv and the application module)
+// against the sample catalogue on 127.0.0.1, and checks from outside the
+// process what a user sees and gets: the window, its pictures, the
+// downloaded file, and what Lively would have been asked to do.
+//
+// scripts/test-windows runs it with the sample site started and these
+// variables set (Windows paths):
+//   TIDEGLASS_APPLICATION_DIR     the folder with tideglass.exe
+//   TIDEGLASS_SAMPLE_CONTENT_DIR  the sample site's content folder (its clips)
+//   TIDEGLASS_SCREENSHOT_DIR      where the pictures are saved as BMP (optional)
+
+#include "application_points.h"
+#include "check.h"
+#include "host_process.h"
+#include "screen_picture.h"
+#include "user_registry_value.h"
+#include "wait.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+
+using namespace tideglass::testing;
+namespace fs = std::filesystem;
+namespace points = tideglass::test::application_points;
+
+namespace {
+
+constexpr DWORD kStartTimeoutMs = 60000;
+constexpr DWORD kExitTimeoutMs = 20000;
+const Rgb kPageBackground{0x05, 0x08, 0x16};
+const Rgb kSidePaneBottom{0x11, 0x17, 0x26}; // near the end of its gradient
+const Rgb kRedAccent{0xff, 0x52, 0x52};
+
+std::wstring environmentVariable(const wchar_t* name)
+{
+    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0)
+        return {};
+    std::wstring value(size, L'\0');
+    value.resize(GetEnvironmentVariableW(name, value.data(), size));
+    return value;
+}
+
+std::string utf8(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(size_t(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+fs::path knownFolder(REFKNOWNFOLDERID id)
+{
+    PWSTR path = nullptr;
+    fs::path folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)))
+        folder = path;
+    CoTaskMemFree(path);
+    return folder;
+}
+
+std::string fileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+RECT rectOf(points::Area area, double scale = 1)
+{
+    return {LONG(area.left * scale), LONG(area.top * scale), LONG(area.right * scale), LONG(area.bottom * scale)};
+}
+
+int pixelCount(RECT area)
+{
+    return int((area.right - area.left) * (area.bottom - area.top));
+}
+
+// Saves the picture as NAME.bmp in TIDEGLASS_SCREENSHOT_DIR, if set.
+void keepPicture(const ScreenPicture& picture, const std::wstring& name)
+{
+    const std::wstring folder = environmentVariable(L"TIDEGLASS_SCREENSHOT_DIR");
+    if (!folder.empty())
+        picture.save(folder + L"\\" + name + L".bmp");
+}
+
+struct WindowSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK findShownWindow(HWND window, LPARAM parameter)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || !IsWindowVisible(window) || GetWindow(window, GW_OWNER) != nullptr)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// One run of the application with its log (Qt's messages on standard error,
+// the interface's debug messages among them: every message bar text).
+class ApplicationRun {
+public:
+    ApplicationRun()
+        : forceStandardError_(L"QT_FORCE_STDERR_LOGGING", L"1"),
+          logRules_(L"QT_LOGGING_RULES", L"tideglass.ui.debug=true"),
+          process_(environmentVariable(L"TIDEGLASS_APPLICATION_DIR") + L"\\tideglass.exe", L"",
+                   HostProcess::Start::normally)
+    {
+        REQUIRE(process_.started());
+        const bool shown = waitUntil([this] { return (window_ = shownWindow()) != nullptr; }, kStartTimeoutMs);
+        if (!shown)
+            fail("the window never showed");
+    }
+
+    HWND window() const { return window_; }
+    HWND view() const { return GetWindow(window_, GW_CHILD); }
+
+    // Resizes the window so that its client area has that size.
+    void setClientSize(int width, int height)
+    {
+        RECT frame{0, 0, width, height};
+        AdjustWindowRectEx(&frame, DWORD(GetWindowLongW(window_, GWL_STYLE)), FALSE,
+                           DWORD(GetWindowLongW(window_, GWL_EXSTYLE)));
+        SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOMOVE | SWP_NOZORDER);
+    }
+
+    ScreenPicture picture() const { return ScreenPicture::ofClientArea(window_); }
+
+    // Waits until the picture passes the check, and gives that picture.
+    ScreenPicture waitForPicture(const std::function<bool(const ScreenPicture&)>& check, const char* what,
+                                 DWORD timeoutMs = kStartTimeoutMs)
+    {
+        ScreenPicture last;
+        if (!waitUntil([&] { return check(last = picture()); }, timeoutMs)) {
+            keepPicture(last, L"failed");
+            fail(std::string("the window never showed ") + what);
+        }
+        return last;
+    }
+
+    // A left click where the user would make it, in client coordinates.
+    void clickAt(points::Point point) const
+    {
+        POINT screen{point.x, point.y};
+        ClientToScreen(window_, &screen);
+        SetCursorPos(screen.x, screen.y);
+        INPUT clicks[2]{};
+        clicks[0].type = clicks[1].type = INPUT_MOUSE;
+        clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, clicks, sizeof(INPUT));
+    }
+
+    std::string log() { return process_.standardError(); }
+
+    // Waits for a line of the log that holds the text.
+    void waitForLog(const std::string& text, DWORD timeoutMs = kStartTimeoutMs)
+    {
+        if (!waitUntil([&] { return log().find(text) != std::string::npos; }, timeoutMs))
+            fail("no \"" + text + "\" in the log");
+    }
+
+    // Lets time pass, reading the log so that the application never waits on it.
+    void pause(DWORD milliseconds)
+    {
+        waitUntil([] { return false; }, milliseconds);
+    }
+
+    // Closes the window as a user does and returns the exit code.
+    DWORD close()
+    {
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+        const bool exited = waitUntil([this] { return process_.waitForExit(0); }, kExitTimeoutMs);
+        REQUIRE(exited);
+        return process_.exitCode();
+    }
+
+private:
+    HWND shownWindow() const
+    {
+        WindowSearch search{process_.processId(), nullptr};
+        EnumWindows(findShownWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    bool waitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+    {
+        return pumpMessagesUntil(
+            [&] {
+                process_.standardError();
+                return condition();
+            },
+            timeoutMs);
+    }
+
+    [[noreturn]] void fail(const std::string& what)
+    {
+        reportFailure(__FILE__, __LINE__, what + "; log:\n" + log());
+        throw CaseAborted{};
+    }
+
+    ScopedEnvironmentVariable forceStandardError_;
+    ScopedEnvironmentVariable logRules_;
+    HostProcess process_;
+    HWND window_ = nullptr;
+};
+
+bool showsTheHomeScreen(const ScreenPicture& picture, double scale)
+{
+    return picture.pixel(int(points::kPageBackground.x * scale), int(points::kPageBackground.y * scale))
+               .closeTo(kPageBackground, 1) &&
+           picture.pixel(int(points::kSidePaneBottom.x * scale), int(points::kSidePaneBottom.y * scale))
+               .closeTo(kSidePaneBottom, 3);
+}
+
+// Lively's stand-in at the first place where it is looked for: a copy of
+// echo_arguments.exe that records each run in a file. Removed at the end.
+class LivelyStandIn {
+public:
+    LivelyStandIn()
+        : folder_(fs::path(environmentVariable(L"LOCALAPPDATA")) / L"Programs" / L"Lively Wallpaper"),
+          runs_(fs::temp_directory_path() / L"tideglass-lively-runs.txt"), log_(L"TIDEGLASS_ECHO_LOG", runs_.c_str())
+    {
+        wchar_t self[MAX_PATH];
+        const fs::path tests = fs::path(std::wstring(self, GetModuleFileNameW(nullptr, self, MAX_PATH))).parent_path();
+        fs::create_directories(folder_);
+        fs::remove(runs_);
+        fs::copy_file(tests / L"echo_arguments.exe", folder_ / L"lively.exe", fs::copy_options::overwrite_existing);
+    }
+    ~LivelyStandIn()
+    {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+        fs::remove(runs_, ignored);
+    }
+    LivelyStandIn(const LivelyStandIn&) = delete;
+    LivelyStandIn& operator=(const LivelyStandIn&) = delete;
+
+    // The arguments of each recorded run, in order.
+    std::vector<std::vector<std::string>> runs() const
+    {
+        std::vector<std::vector<std::string>> runs;
+        std::istringstream records(fileBytes(runs_));
+        for (std::string line; std::getline(records, line);) {
+            if (line.rfind("run ", 0) == 0)
+                runs.emplace_back();
+            else if (line.rfind("arg ", 0) == 0 && !runs.empty())
+                runs.back().push_back(line.substr(4));
+        }
+        return runs;
+    }
+
+private:
+    fs::path folder_;
+    fs::path runs_;
+    ScopedEnvironmentVariable log_;
+};
+
+std::optional<fs::path> downloadedFile(const fs::path& folder, const std::wstring& ending)
+{
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::wstring name = entry.path().filename().wstring();
+        if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+            return entry.path();
+    }
+    return std::nullopt;
+}
+
+// The sample clip with exactly these bytes, if any.
+std::optional<fs::path> sampleClipWithBytes(const std::string& bytes)
+{
+    std::error_code error;
+    for (const fs::directory_entry& entry :
+         fs::recursive_directory_iterator(environmentVariable(L"TIDEGLASS_SAMPLE_CONTENT_DIR"), error))
+        if (entry.is_regular_file() && fileBytes(entry.path()) == bytes)
+            return entry.path();
+    return std::nullopt;
+}
+
+// At each DPI the window sits where and as large as its 96-DPI rectangle
+// scaled, carries its title, and the engine draws the home screen at that
+// scale into the whole client area; closing it ends the process with 0.
+void windowAndViewFollowTheDpi()
+{
+    struct Row {
+        DWORD dpi;
+        RECT window;
+    };
+    const Row rows[] = {
+        {96, {10, 10, 1290, 730}},
+        {120, {12, 12, 1612, 912}}, // 12.5 truncated
+        {144, {15, 15, 1935, 1095}},
+    };
+    UserRegistryValue logPixels(kDesktopKey, L"LogPixels");
+    for (const Row& row : rows) {
+        CaseContext context(std::to_string(row.dpi) + " dpi");
+        setLogPixels(logPixels, row.dpi);
+        ApplicationRun run;
+        RECT shown{};
+        GetWindowRect(run.window(), &shown);
+        CHECK_EQ((std::vector<long>{shown.left, shown.top, shown.right, shown.bottom}),
+                 (std::vector<long>{row.window.left, row.window.top, row.window.right, row.window.bottom}));
+        wchar_t title[64]{};
+        GetWindowTextW(run.window(), title, 64);
+        CHECK_EQ(utf8(title), std::string("Orvik: 4k - wallpaper"));
+
+        RECT client{};
+        RECT view{};
+        GetClientRect(run.window(), &client);
+        MapWindowPoints(run.window(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+        GetWindowRect(run.view(), &view);
+        CHECK(EqualRect(&client, &view));
+
+        const double scale = row.dpi / 96.0;
+        run.setClientSize(int(points::kViewWidth * scale), int(points::kViewHeight * scale));
+        const ScreenPicture picture =
+            run.waitForPicture([scale](const ScreenPicture& p) { return showsTheHomeScreen(p, scale); },
+                               "the home screen at this scale");
+        keepPicture(picture, L"home-" + std::to_wstring(row.dpi) + L"dpi");
+        CHECK_EQ(run.close(), 0ul);
+    }
+}
+
+// The path of a user who downloads a wallpaper, plays it and sets it: Download
+// 4K on the first card, the file in the Downloaded pane, Play with moving
+// frames, back, then Set without Lively and with it.
+void downloadPlayAndSet()
+{
+    const fs::path folder = knownFolder(FOLDERID_Downloads) / L"Orvik4kWallpaper";
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+
+    ApplicationRun run;
+    run.setClientSize(points::kViewWidth, points::kViewHeight);
+    run.waitForPicture([](const ScreenPicture& p) { return showsTheHomeScreen(p, 1); }, "the home screen");
+    run.pause(2000); // the grid's previews
+    keepPicture(run.picture(), L"home");
+
+    run.clickAt(points::kFirstCardDownload4k);
+    run.waitForLog("Message: Downloading 4K wallpaper...");
+    run.waitForLog("Message: Saved to ");
+    const std::optional<fs::path> saved = downloadedFile(folder, L"-4K.mp4");
+    REQUIRE(saved.has_value());
+    CHECK(run.log().find("Message: Saved to " + utf8(saved->wstring())) != std::string::npos);
+    CHECK(sampleClipWithBytes(fileBytes(*saved)).has_value());
+
+    run.clickAt(points::kDownloadedButton);
+    run.pause(1500);
+    keepPicture(run.picture(), L"downloaded");
+
+    run.clickAt(points::kFirstFilePlay);
+    const RECT video = rectOf(points::kVideoPicture);
+    const ScreenPicture first =
+        run.waitForPicture([](const ScreenPicture& p) { return !p.pixel(640, 270).closeTo(kPageBackground, 4); },
+                           "the video");
+    run.pause(1000);
+    const ScreenPicture second = run.picture();
+    keepPicture(second, L"player");
+    CHECK(first.differingPixels(second, video) > pixelCount(video) / 50);
+
+    run.clickAt(points::kPlayerBack);
+    run.waitForPicture([](const ScreenPicture& p) { return p.pixel(640, 270).closeTo(kPageBackground, 1); },
+                       "the Downloaded pane again");
+    // Nothing moves once the player is gone (the message strip may change).
+    const RECT page{0, 0, points::kViewWidth, points::kMessageStrip.top};
+    const ScreenPicture after = run.picture();
+    run.pause(1000);
+    CHECK_EQ(after.differingPixels(run.picture(), page), 0);
+
+    // Without Lively: the not-found text, in red.
+    run.clickAt(points::kFirstFileSet);
+    run.waitForLog("Message: Setting wallpaper with Lively...");
+    run.waitForLog("Failure message: Exception: Could not find `lively.exe` or `livelycu.exe`.\n"
+                   "If you installed Lively Wallpaper, add its folder to PATH or install the command utility "
+                   "(livelycu.exe).",
+                   15000);
+    const RECT strip = rectOf(points::kMessageStrip);
+    const ScreenPicture failure =
+        run.waitForPicture([&](const ScreenPicture& p) { return p.pixelsNear(kRedAccent, 24, strip) > 50; },
+                           "the red failure text", 5000);
+    keepPicture(failure, L"lively-not-found");
+
+    // With Lively: it is asked to show the file.
+    const LivelyStandIn lively;
+    run.clickAt(points::kFirstFileSet);
+    run.waitForLog("Message: Wallpaper applied.", 30000);
+    const auto runs = lively.runs();
+    REQUIRE(!runs.empty());
+    CHECK_EQ(runs.front(), (std::vector<std::string>{"setwp", "--file", utf8(saved->wstring())}));
+    CHECK_EQ(run.close(), 0ul);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Window rectangles, pictures and clicks in the screen's own pixels.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    return runTestCases(argc, argv,
+                        {
+                            {"window_and_view_follow_the_dpi", windowAndViewFollowTheDpi},
+                            {"download_play_and_set", downloadPlayAndSet},
+                        });
+}
