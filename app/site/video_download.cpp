@@ -69,8 +69,9 @@ public:
 
     bool acceptHead(const ResponseHead& head) override
     {
-        qCDebug(lcDownloads) << "GET" << link_ << "answered" << head.status << "length" << head.contentLength << "range"
-                             << head.contentRange << "encoding" << head.contentEncoding;
+        qCDebug(lcDownloads) << "GET" << link_.toDisplayString() << "answered" << head.status << "length"
+                             << head.contentLength << "range" << head.contentRange << "encoding"
+                             << head.contentEncoding;
         if (rangeFrom_ && head.status == 206)
             openToResume(head);
         else if (head.status == 200)
@@ -112,7 +113,7 @@ private:
             try {
                 return transfer(kept);
             } catch (const RangeNotHonoured&) {
-                qCDebug(lcDownloads) << "The server did not resume" << link_ << "from byte" << kept
+                qCDebug(lcDownloads) << "The server did not resume" << link_.toDisplayString() << "from byte" << kept
                                      << "- starting over";
                 file_.close();
                 discardPartial();
@@ -125,7 +126,7 @@ private:
     {
         rangeFrom_ = rangeFrom;
         accepted_ = false;
-        qCDebug(lcDownloads) << "GET" << link_ << "from byte" << rangeFrom.value_or(0);
+        qCDebug(lcDownloads) << "GET" << link_.toDisplayString() << "from byte" << rangeFrom.value_or(0);
         runHttpGet(HttpRequest{link_, QByteArrayLiteral("identity"), rangeFrom}, *this);
         if (!accepted_)
             throw AppException(QStringLiteral("Failed to download file"));

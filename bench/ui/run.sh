@@ -3,12 +3,15 @@
 #   1. start-up: process start to the first presented frame, the app's home
 #      screen against a minimal Qt Quick Controls window in the Material style;
 #   2. the grid with 1,000 wallpapers: resident memory before and after
-#      scrolling to the end and back, and the frame times while scrolling.
+#      scrolling to the end and back, and the frame times while scrolling;
+#   3. start-up of the Windows build (build/windows/dist) under Wine against
+#      the Linux build, each from process start to its first presented frame.
 # Builds what it needs, starts its own Xvfb and the sample catalogue, prints
 # every run and then the medians. Logs and screenshots of the last run are
 # left in build/bench-ui/results.
 #
-# usage: bench/ui/run.sh [STARTUP_ROUNDS=10] [GRID_ROUNDS=3] (0 skips a part)
+# usage: bench/ui/run.sh [STARTUP_ROUNDS=10] [GRID_ROUNDS=3] [WINE_ROUNDS=0]
+#        (0 skips a part)
 # environment: TIDEGLASS_BUILD=build/linux (the app's build directory),
 #              WHEEL_CLICKS_PER_SECOND=20 (the scrolling speed)
 set -euo pipefail
@@ -16,6 +19,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 startup_rounds=${1:-10}
 grid_rounds=${2:-3}
+wine_rounds=${3:-0}
+windows_dist="$root/build/windows/dist"
 app_build=$(cd "$root" && realpath "${TIDEGLASS_BUILD:-build/linux}")
 bench_build="$root/build/bench-ui"
 results="$bench_build/results"
@@ -56,6 +61,7 @@ sampler_pid=
 cleanup() {
     for pid in $sampler_pid $child_pid $clock_pid $site_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
+    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
     rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -347,6 +353,55 @@ benchmark_grid() {
     growth=$(awk -v b="$back" -v e="$empty" 'BEGIN { printf "%.1f", (b - e) * 1024 / 1e6 }')
 }
 
+# --- 3. Windows start-up under Wine -----------------------------------------
+benchmark_wine_startup() {
+    if [ ! -f "$windows_dist/tideglass.exe" ]; then
+        echo "no $windows_dist/tideglass.exe: scripts/build-windows makes it once the Windows SDK is built" >&2
+        exit 1
+    fi
+    export QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true;qt.scenegraph.renderloop.debug=true"
+    export WINEPREFIX="$scratch/wine" WINEARCH=win64 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    wine wineboot -i >"$scratch/wineboot.log" 2>&1 </dev/null
+    wineserver -w
+    # A server that stays between the rounds, as a Windows session's would.
+    wineserver -p
+    printf '#!/bin/sh\nexec wine "%s"\n' "$windows_dist/tideglass.exe" >"$scratch/windows-app"
+    chmod +x "$scratch/windows-app"
+    start_site 60
+    : >"$scratch/startup-linux" >"$scratch/startup-windows"
+    echo
+    echo "== start-up under Wine: process start to the first presented frame ($wine_rounds rounds after one warm-up)"
+    for round in $(seq 0 "$wine_rounds"); do
+        order="linux windows"
+        [ $((round % 2)) = 1 ] && order="windows linux"
+        line="round $round:"
+        for name in $order; do
+            program=$([ "$name" = linux ] && echo "$app" || echo "$scratch/windows-app")
+            log="$results/startup-$name.log"
+            launch "$log" "$program"
+            frame=
+            for _ in $(seq 1200); do
+                frame=$(first_frame "$log")
+                [ -n "$frame" ] && break
+                sleep 0.05
+            done
+            finish
+            [ -n "$frame" ] || { echo "no frame from $name (its log: $log)" >&2; exit 1; }
+            spawn=$(awk '$2 == "spawn" { print $1; exit }' "$log")
+            ms=$(awk -v f="$frame" -v s="$spawn" 'BEGIN { printf "%.1f", (f - s) * 1000 }')
+            [ "$round" -gt 0 ] && echo "$ms" >>"$scratch/startup-$name"
+            line="$line $name ${ms} ms"
+            sleep 0.5
+        done
+        echo "$line$([ "$round" = 0 ] && echo ' (warm-up, not counted)')"
+    done
+    stop_site
+    linux_ms=$(median <"$scratch/startup-linux")
+    windows_ms=$(median <"$scratch/startup-windows")
+    wine_ratio=$(awk -v w="$windows_ms" -v l="$linux_ms" 'BEGIN { printf "%.2f", w / l }')
+}
+
 report_startup() {
     printf 'start-up   reference window %s ms, app %s ms: %sx (target <= 1.1x: %s)\n' \
         "$bare_ms" "$app_ms" "$startup_ratio" "$(verdict "$startup_ratio" 1.1)"
@@ -363,11 +418,17 @@ report_grid() {
     printf '           of those, %d came while the hypervisor took less than a fifth of the cores\n' "$(wc -l <"$scratch/slow-unstolen")"
 }
 
+report_wine_startup() {
+    printf 'under Wine Linux build %s ms, Windows build under Wine %s ms: %sx\n' "$linux_ms" "$windows_ms" "$wine_ratio"
+}
+
 # A section with no rounds is skipped.
 [ "$startup_rounds" -gt 0 ] && benchmark_startup
 [ "$grid_rounds" -gt 0 ] && benchmark_grid
+[ "$wine_rounds" -gt 0 ] && benchmark_wine_startup
 echo
 echo "== medians (load after the run: $(cut -d' ' -f1-3 /proc/loadavg))"
 [ "$startup_rounds" -gt 0 ] && report_startup
 [ "$grid_rounds" -gt 0 ] && report_grid
+[ "$wine_rounds" -gt 0 ] && report_wine_startup
 exit 0
