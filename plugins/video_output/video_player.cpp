@@ -1,4 +1,3 @@
-#define TIDEGLASS_VIDEO_OUTPUT_IMPLEMENTATION
 #include "video_output/video_player.h"
 
 #include "mpv_core.h"
