@@ -9,6 +9,8 @@
 //   TIDEGLASS_APPLICATION_DIR     the folder with tideglass.exe
 //   TIDEGLASS_SAMPLE_CONTENT_DIR  the sample site's content folder (its clips)
 //   TIDEGLASS_SCREENSHOT_DIR      where the pictures are saved as BMP (optional)
+//   TIDEGLASS_QT_LOGGING_CONF     a Qt logging rules file for the application
+//                                 (optional; Wine passes no QT_* variable on)
 
 #include "application_points.h"
 #include "check.h"
@@ -115,6 +117,7 @@ public:
     ApplicationRun()
         : forceStandardError_(L"QT_FORCE_STDERR_LOGGING", L"1"),
           logRules_(L"QT_LOGGING_RULES", L"tideglass.ui.debug=true"),
+          logConfiguration_(L"QT_LOGGING_CONF", environmentVariable(L"TIDEGLASS_QT_LOGGING_CONF").c_str()),
           process_(environmentVariable(L"TIDEGLASS_APPLICATION_DIR") + L"\\tideglass.exe", L"",
                    HostProcess::Start::normally)
     {
@@ -214,6 +217,7 @@ private:
 
     ScopedEnvironmentVariable forceStandardError_;
     ScopedEnvironmentVariable logRules_;
+    ScopedEnvironmentVariable logConfiguration_;
     HostProcess process_;
     HWND window_ = nullptr;
 };

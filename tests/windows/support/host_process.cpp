@@ -121,12 +121,17 @@ std::string HostProcess::standardError()
 
 ScopedEnvironmentVariable::ScopedEnvironmentVariable(const wchar_t* name, const wchar_t* value) : name_(name)
 {
+    if (const DWORD size = GetEnvironmentVariableW(name_, nullptr, 0); size > 0) {
+        std::wstring previous(size, L'\0');
+        previous.resize(GetEnvironmentVariableW(name_, previous.data(), size));
+        previous_ = std::move(previous);
+    }
     SetEnvironmentVariableW(name_, value);
 }
 
 ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
 {
-    SetEnvironmentVariableW(name_, nullptr);
+    SetEnvironmentVariableW(name_, previous_ ? previous_->c_str() : nullptr);
 }
 
 } // namespace tideglass::testing

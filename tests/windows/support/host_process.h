@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <windows.h>
@@ -43,7 +44,7 @@ private:
 };
 
 // An environment variable of this process, and so of the processes it
-// starts, for the lifetime of the object.
+// starts, for the lifetime of the object; what it was before comes back.
 class ScopedEnvironmentVariable {
 public:
     ScopedEnvironmentVariable(const wchar_t* name, const wchar_t* value);
@@ -53,6 +54,7 @@ public:
 
 private:
     const wchar_t* name_;
+    std::optional<std::wstring> previous_;
 };
 
 } // namespace tideglass::testing
