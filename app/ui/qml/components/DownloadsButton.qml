@@ -32,7 +32,6 @@ IconButton {
         }
 
         Shape {
-            id: ring
             objectName: "downloadsRing"
             anchors.centerIn: parent
             width: button.ringSize
@@ -77,7 +76,7 @@ IconButton {
                 to: 360
                 duration: 1200
                 loops: Animation.Infinite
-                onStopped: ring.rotation = 0
+                onStopped: if (target) target.rotation = 0 // none once the button is going
             }
         }
     }
