@@ -50,14 +50,19 @@ std::wstring environmentVariable(const wchar_t* name)
     return value;
 }
 
-std::string utf8(const std::wstring& text)
+std::string inCodePage(UINT codePage, const std::wstring& text)
 {
     if (text.empty())
         return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    const int size = WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), size, nullptr, nullptr);
+    WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), bytes.data(), size, nullptr, nullptr);
     return bytes;
+}
+
+std::string utf8(const std::wstring& text)
+{
+    return inCodePage(CP_UTF8, text);
 }
 
 fs::path knownFolder(REFKNOWNFOLDERID id)
@@ -167,7 +172,15 @@ public:
         SendInput(2, clicks, sizeof(INPUT));
     }
 
-    std::string log() { return process_.standardError(); }
+    // Qt writes its messages in the ANSI code page, and standard error is a
+    // text stream: "\r\n" ends each line there.
+    std::string log()
+    {
+        std::string text = process_.standardError();
+        for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+            text.erase(at, 1);
+        return text;
+    }
 
     // Waits for a line of the log that holds the text.
     void waitForLog(const std::string& text, DWORD timeoutMs = kStartTimeoutMs)
@@ -231,18 +244,18 @@ bool showsTheHomeScreen(const ScreenPicture& picture, double scale)
 }
 
 // Lively's stand-in at the first place where it is looked for: a copy of
-// echo_arguments.exe that records each run in a file. Removed at the end.
+// echo_arguments.exe that records each run in a file. Made before the
+// application starts, so that its environment names the record; installed
+// when the test wants it; removed at the end.
 class LivelyStandIn {
 public:
     LivelyStandIn()
         : folder_(fs::path(environmentVariable(L"LOCALAPPDATA")) / L"Programs" / L"Lively Wallpaper"),
           runs_(fs::temp_directory_path() / L"tideglass-lively-runs.txt"), log_(L"TIDEGLASS_ECHO_LOG", runs_.c_str())
     {
-        wchar_t self[MAX_PATH];
-        const fs::path tests = fs::path(std::wstring(self, GetModuleFileNameW(nullptr, self, MAX_PATH))).parent_path();
-        fs::create_directories(folder_);
-        fs::remove(runs_);
-        fs::copy_file(tests / L"echo_arguments.exe", folder_ / L"lively.exe", fs::copy_options::overwrite_existing);
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+        fs::remove(runs_, ignored);
     }
     ~LivelyStandIn()
     {
@@ -252,6 +265,14 @@ public:
     }
     LivelyStandIn(const LivelyStandIn&) = delete;
     LivelyStandIn& operator=(const LivelyStandIn&) = delete;
+
+    void install() const
+    {
+        wchar_t self[MAX_PATH];
+        const fs::path tests = fs::path(std::wstring(self, GetModuleFileNameW(nullptr, self, MAX_PATH))).parent_path();
+        fs::create_directories(folder_);
+        fs::copy_file(tests / L"echo_arguments.exe", folder_ / L"lively.exe", fs::copy_options::overwrite_existing);
+    }
 
     // The arguments of each recorded run, in order.
     std::vector<std::vector<std::string>> runs() const
@@ -341,13 +362,14 @@ void windowAndViewFollowTheDpi()
 
 // The path of a user who downloads a wallpaper, plays it and sets it: Download
 // 4K on the first card, the file in the Downloaded pane, Play with moving
-// frames, back, then Set without Lively and with it.
+// frames, back, then Set without Lively and with it; the window closes.
 void downloadPlayAndSet()
 {
     const fs::path folder = knownFolder(FOLDERID_Downloads) / L"Orvik4kWallpaper";
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 
+    const LivelyStandIn lively;
     ApplicationRun run;
     run.setClientSize(points::kViewWidth, points::kViewHeight);
     run.waitForPicture([](const ScreenPicture& p) { return showsTheHomeScreen(p, 1); }, "the home screen");
@@ -359,7 +381,7 @@ void downloadPlayAndSet()
     run.waitForLog("Message: Saved to ");
     const std::optional<fs::path> saved = downloadedFile(folder, L"-4K.mp4");
     REQUIRE(saved.has_value());
-    CHECK(run.log().find("Message: Saved to " + utf8(saved->wstring())) != std::string::npos);
+    CHECK(run.log().find("Message: Saved to " + inCodePage(CP_ACP, saved->wstring())) != std::string::npos);
     CHECK(sampleClipWithBytes(fileBytes(*saved)).has_value());
 
     run.clickAt(points::kDownloadedButton);
@@ -399,12 +421,13 @@ void downloadPlayAndSet()
     keepPicture(failure, L"lively-not-found");
 
     // With Lively: it is asked to show the file.
-    const LivelyStandIn lively;
+    lively.install();
     run.clickAt(points::kFirstFileSet);
     run.waitForLog("Message: Wallpaper applied.", 30000);
-    const auto runs = lively.runs();
-    REQUIRE(!runs.empty());
-    CHECK_EQ(runs.front(), (std::vector<std::string>{"setwp", "--file", utf8(saved->wstring())}));
+    // Lively is first brought up, then given the file.
+    const std::vector<std::vector<std::string>> expected{{"--showApp", "true"},
+                                                         {"setwp", "--file", utf8(saved->wstring())}};
+    CHECK_EQ(lively.runs(), expected);
     CHECK_EQ(run.close(), 0ul);
 }
 
