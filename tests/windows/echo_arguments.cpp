@@ -21,6 +21,8 @@
 // started keeps cmd.exe's outputs open; it writes the copy's process ID, in
 // decimal, to the file that the variable names. The copy records nothing.
 
+#include "windows_text.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -29,32 +31,15 @@
 #include <optional>
 #include <string>
 
-namespace {
+using tideglass::testing::environmentVariable;
+using tideglass::testing::inCodePage;
 
-std::optional<std::wstring> environmentVariable(const wchar_t* name)
-{
-    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0)
-        return std::nullopt;
-    std::wstring value(size, L'\0');
-    value.resize(GetEnvironmentVariableW(name, value.data(), size));
-    return value;
-}
+namespace {
 
 long number(const wchar_t* name, long fallback)
 {
     const auto value = environmentVariable(name);
     return value ? std::wcstol(value->c_str(), nullptr, 10) : fallback;
-}
-
-std::string inCodePage(UINT codePage, const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(size_t(size), '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes;
 }
 
 void writeAll(HANDLE file, const std::string& bytes)

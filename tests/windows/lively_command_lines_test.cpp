@@ -15,6 +15,7 @@
 #include "host_process.h"
 #include "setter/command_lines.h"
 #include "setter/windows_process.h"
+#include "windows_text.h"
 
 #include <chrono>
 #include <filesystem>
@@ -35,26 +36,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
-
-std::wstring wide(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring chars(size_t(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), chars.data(), size);
-    return chars;
-}
-
 bool runningUnderWine()
 {
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
@@ -65,7 +46,7 @@ bool runningUnderWine()
 // cmd.exe makes of a line despite the carets.
 std::string expandedEnvironmentVariables(const std::string& text)
 {
-    const std::wstring source = wide(text);
+    const std::wstring source = fromCodePage(CP_UTF8, text);
     const DWORD size = ExpandEnvironmentStringsW(source.c_str(), nullptr, 0);
     std::wstring expanded(size, L'\0');
     expanded.resize(ExpandEnvironmentStringsW(source.c_str(), expanded.data(), size) - 1);

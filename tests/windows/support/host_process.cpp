@@ -1,5 +1,7 @@
 #include "host_process.h"
 
+#include "windows_text.h"
+
 namespace tideglass::testing {
 namespace {
 
@@ -121,11 +123,7 @@ std::string HostProcess::standardError()
 
 ScopedEnvironmentVariable::ScopedEnvironmentVariable(const wchar_t* name, const wchar_t* value) : name_(name)
 {
-    if (const DWORD size = GetEnvironmentVariableW(name_, nullptr, 0); size > 0) {
-        std::wstring previous(size, L'\0');
-        previous.resize(GetEnvironmentVariableW(name_, previous.data(), size));
-        previous_ = std::move(previous);
-    }
+    previous_ = environmentVariable(name_);
     SetEnvironmentVariableW(name_, value);
 }
 

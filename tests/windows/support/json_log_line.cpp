@@ -1,6 +1,7 @@
 #include "json_log_line.h"
 
 #include "test_engine_protocol.h"
+#include "windows_text.h"
 
 #include <cstdio>
 
@@ -23,17 +24,6 @@ std::string quoted(std::string_view value)
         }
     }
     return out + "\"";
-}
-
-// Lenient on purpose: a log shows what it was given, replacement characters included.
-std::string utf8(const wchar_t* text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1)
-        return {};
-    std::string out(static_cast<size_t>(size - 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    return out;
 }
 
 } // namespace
