@@ -117,6 +117,10 @@ launch() { # LOG PROGRAM
 }
 finish() {
     kill "$child_pid" 2>/dev/null || true
+    # line_clock ends when the program's stderr closes, which helpers the
+    # program started may still hold open: give it ten seconds, then stop it.
+    for _ in $(seq 100); do kill -0 "$clock_pid" 2>/dev/null || break; sleep 0.1; done
+    kill "$clock_pid" 2>/dev/null || true
     wait "$clock_pid" 2>/dev/null || true
     clock_pid=
     child_pid=
@@ -363,9 +367,16 @@ benchmark_wine_startup() {
     export WINEPREFIX="$scratch/wine" WINEARCH=win64 WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     wine wineboot -i >"$scratch/wineboot.log" 2>&1 </dev/null
+    # Wine passes no QT_ variable from here to Windows programs; the user's
+    # environment in the registry reaches them.
+    wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null 2>&1
+    wine reg add 'HKCU\Environment' /v QT_LOGGING_RULES /d "$QT_LOGGING_RULES" /f >/dev/null 2>&1
     wineserver -w
-    # A server that stays between the rounds, as a Windows session's would.
+    # A server that stays between the rounds, as a Windows session's would,
+    # with its services started here rather than inside a timed round (where
+    # they would also keep line_clock's pipe open).
     wineserver -p
+    wine cmd /c exit >/dev/null 2>&1 </dev/null
     printf '#!/bin/sh\nexec wine "%s"\n' "$windows_dist/tideglass.exe" >"$scratch/windows-app"
     chmod +x "$scratch/windows-app"
     start_site 60

@@ -11,6 +11,9 @@
 //   TIDEGLASS_SCREENSHOT_DIR      where the pictures are saved as BMP (optional)
 //   TIDEGLASS_QT_LOGGING_CONF     a Qt logging rules file for the application
 //                                 (optional; Wine passes no QT_* variable on)
+//   TIDEGLASS_SOFTWARE_OPENGL_DIR the folder of a software opengl32sw.dll that
+//                                 Qt draws with (optional; Wine's own OpenGL
+//                                 shows nothing in the view's child window)
 
 #include "application_points.h"
 #include "check.h"
@@ -18,6 +21,7 @@
 #include "screen_picture.h"
 #include "user_registry_value.h"
 #include "wait.h"
+#include "windows_text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -39,31 +43,6 @@ constexpr DWORD kExitTimeoutMs = 20000;
 const Rgb kPageBackground{0x05, 0x08, 0x16};
 const Rgb kSidePaneBottom{0x11, 0x17, 0x26}; // near the end of its gradient
 const Rgb kRedAccent{0xff, 0x52, 0x52};
-
-std::wstring environmentVariable(const wchar_t* name)
-{
-    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0)
-        return {};
-    std::wstring value(size, L'\0');
-    value.resize(GetEnvironmentVariableW(name, value.data(), size));
-    return value;
-}
-
-std::string inCodePage(UINT codePage, const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(size_t(size), '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
-
-std::string utf8(const std::wstring& text)
-{
-    return inCodePage(CP_UTF8, text);
-}
 
 fs::path knownFolder(REFKNOWNFOLDERID id)
 {
@@ -94,7 +73,7 @@ int pixelCount(RECT area)
 // Saves the picture as NAME.bmp in TIDEGLASS_SCREENSHOT_DIR, if set.
 void keepPicture(const ScreenPicture& picture, const std::wstring& name)
 {
-    const std::wstring folder = environmentVariable(L"TIDEGLASS_SCREENSHOT_DIR");
+    const std::wstring folder = environmentVariable(L"TIDEGLASS_SCREENSHOT_DIR").value_or(L"");
     if (!folder.empty())
         picture.save(folder + L"\\" + name + L".bmp");
 }
@@ -115,6 +94,11 @@ BOOL CALLBACK findShownWindow(HWND window, LPARAM parameter)
     return FALSE;
 }
 
+std::wstring softwareOpenGl()
+{
+    return environmentVariable(L"TIDEGLASS_SOFTWARE_OPENGL_DIR").value_or(L"");
+}
+
 // One run of the application with its log (Qt's messages on standard error,
 // the interface's debug messages among them: every message bar text).
 class ApplicationRun {
@@ -122,8 +106,13 @@ public:
     ApplicationRun()
         : forceStandardError_(L"QT_FORCE_STDERR_LOGGING", L"1"),
           logRules_(L"QT_LOGGING_RULES", L"tideglass.ui.debug=true"),
-          logConfiguration_(L"QT_LOGGING_CONF", environmentVariable(L"TIDEGLASS_QT_LOGGING_CONF").c_str()),
-          process_(environmentVariable(L"TIDEGLASS_APPLICATION_DIR") + L"\\tideglass.exe", L"",
+          logConfiguration_(L"QT_LOGGING_CONF",
+                            environmentVariable(L"TIDEGLASS_QT_LOGGING_CONF").value_or(L"").c_str()),
+          openGlLibrary_(L"QT_OPENGL_DLL",
+                         softwareOpenGl().empty() ? nullptr : (softwareOpenGl() + L"\\opengl32sw.dll").c_str()),
+          // The library's own DLLs are found through the search path.
+          searchPath_(L"PATH", (softwareOpenGl() + L";" + environmentVariable(L"PATH").value_or(L"")).c_str()),
+          process_(environmentVariable(L"TIDEGLASS_APPLICATION_DIR").value_or(L"") + L"\\tideglass.exe", L"",
                    HostProcess::Start::normally)
     {
         REQUIRE(process_.started());
@@ -231,6 +220,8 @@ private:
     ScopedEnvironmentVariable forceStandardError_;
     ScopedEnvironmentVariable logRules_;
     ScopedEnvironmentVariable logConfiguration_;
+    ScopedEnvironmentVariable openGlLibrary_;
+    ScopedEnvironmentVariable searchPath_;
     HostProcess process_;
     HWND window_ = nullptr;
 };
@@ -250,7 +241,7 @@ bool showsTheHomeScreen(const ScreenPicture& picture, double scale)
 class LivelyStandIn {
 public:
     LivelyStandIn()
-        : folder_(fs::path(environmentVariable(L"LOCALAPPDATA")) / L"Programs" / L"Lively Wallpaper"),
+        : folder_(fs::path(environmentVariable(L"LOCALAPPDATA").value_or(L"")) / L"Programs" / L"Lively Wallpaper"),
           runs_(fs::temp_directory_path() / L"tideglass-lively-runs.txt"), log_(L"TIDEGLASS_ECHO_LOG", runs_.c_str())
     {
         std::error_code ignored;
@@ -310,7 +301,7 @@ std::optional<fs::path> sampleClipWithBytes(const std::string& bytes)
 {
     std::error_code error;
     for (const fs::directory_entry& entry :
-         fs::recursive_directory_iterator(environmentVariable(L"TIDEGLASS_SAMPLE_CONTENT_DIR"), error))
+         fs::recursive_directory_iterator(environmentVariable(L"TIDEGLASS_SAMPLE_CONTENT_DIR").value_or(L""), error))
         if (entry.is_regular_file() && fileBytes(entry.path()) == bytes)
             return entry.path();
     return std::nullopt;
