@@ -156,42 +156,53 @@ screen_sum() { import -window root rgb:- | md5sum | cut -d' ' -f1; }
 echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores; display :$display; $origin${TIDEGLASS_BENCH_UI_INSIDE:+ ($TIDEGLASS_BENCH_UI_INSIDE)}"
 
 # --- 1. Start-up -------------------------------------------------------------
-benchmark_startup() {
-    export QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true;qt.scenegraph.renderloop.debug=true"
-    start_site 60 # the catalogue's default size, as the README's run command serves it
-    : >"$scratch/startup-bare" >"$scratch/startup-app" >"$scratch/exposed-bare" >"$scratch/exposed-app"
-    echo
-    echo "== start-up: process start to the first presented frame ($startup_rounds rounds after one warm-up)"
-    for round in $(seq 0 "$startup_rounds"); do
-        # Alternate the order so that neither program always runs second.
-        order="bare app"
-        [ $((round % 2)) = 1 ] && order="app bare"
+
+# Runs two programs ROUNDS times after one warm-up round, alternating which
+# goes first so that neither always runs second, and takes each run's time
+# from process start to its first presented frame (and to its window's first
+# exposure). Prints every round; leaves one time a line, of the counted
+# rounds, in $scratch/startup-NAME and $scratch/exposed-NAME.
+startup_rounds() { # ROUNDS NAME1 PROGRAM1 NAME2 PROGRAM2
+    local rounds=$1
+    local -A programs=(["$2"]=$3 ["$4"]=$5)
+    : >"$scratch/startup-$2" >"$scratch/startup-$4" >"$scratch/exposed-$2" >"$scratch/exposed-$4"
+    for round in $(seq 0 "$rounds"); do
+        order="$2 $4"
+        [ $((round % 2)) = 1 ] && order="$4 $2"
         line="round $round:"
         for name in $order; do
-            program=$([ "$name" = bare ] && echo "$bare" || echo "$app")
             log="$results/startup-$name.log"
-            launch "$log" "$program"
+            launch "$log" "${programs[$name]}"
             frame=
-            for _ in $(seq 600); do
+            for _ in $(seq 1200); do
                 frame=$(first_frame "$log")
                 [ -n "$frame" ] && break
                 sleep 0.05
             done
             finish
-            [ -n "$frame" ] || { echo "no frame from $name" >&2; exit 1; }
+            [ -n "$frame" ] || { echo "no frame from $name (its log: $log)" >&2; exit 1; }
             spawn=$(awk '$2 == "spawn" { print $1; exit }' "$log")
             exposed=$(grep -m 1 'exposureChanged()' "$log" | cut -d' ' -f1)
             ms=$(awk -v f="$frame" -v s="$spawn" 'BEGIN { printf "%.1f", (f - s) * 1000 }')
-            exposed_ms=$(awk -v f="$exposed" -v s="$spawn" 'BEGIN { printf "%.1f", (f - s) * 1000 }')
-            if [ "$round" -gt 0 ]; then
-                echo "$ms" >>"$scratch/startup-$name"
-                echo "$exposed_ms" >>"$scratch/exposed-$name"
+            line="$line $name ${ms} ms"
+            if [ -n "$exposed" ]; then
+                exposed_ms=$(awk -v f="$exposed" -v s="$spawn" 'BEGIN { printf "%.1f", (f - s) * 1000 }')
+                line="$line (exposed at $exposed_ms)"
+                [ "$round" -gt 0 ] && echo "$exposed_ms" >>"$scratch/exposed-$name"
             fi
-            line="$line $name ${ms} ms (exposed at $exposed_ms)"
+            [ "$round" -gt 0 ] && echo "$ms" >>"$scratch/startup-$name"
             sleep 0.5
         done
         echo "$line$([ "$round" = 0 ] && echo ' (warm-up, not counted)')"
     done
+}
+
+benchmark_startup() {
+    export QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true;qt.scenegraph.renderloop.debug=true"
+    start_site 60 # the catalogue's default size, as the README's run command serves it
+    echo
+    echo "== start-up: process start to the first presented frame ($startup_rounds rounds after one warm-up)"
+    startup_rounds "$startup_rounds" bare "$bare" app "$app"
     stop_site
     bare_ms=$(median <"$scratch/startup-bare")
     app_ms=$(median <"$scratch/startup-app")
@@ -380,33 +391,9 @@ benchmark_wine_startup() {
     printf '#!/bin/sh\nexec wine "%s"\n' "$windows_dist/tideglass.exe" >"$scratch/windows-app"
     chmod +x "$scratch/windows-app"
     start_site 60
-    : >"$scratch/startup-linux" >"$scratch/startup-windows"
     echo
     echo "== start-up under Wine: process start to the first presented frame ($wine_rounds rounds after one warm-up)"
-    for round in $(seq 0 "$wine_rounds"); do
-        order="linux windows"
-        [ $((round % 2)) = 1 ] && order="windows linux"
-        line="round $round:"
-        for name in $order; do
-            program=$([ "$name" = linux ] && echo "$app" || echo "$scratch/windows-app")
-            log="$results/startup-$name.log"
-            launch "$log" "$program"
-            frame=
-            for _ in $(seq 1200); do
-                frame=$(first_frame "$log")
-                [ -n "$frame" ] && break
-                sleep 0.05
-            done
-            finish
-            [ -n "$frame" ] || { echo "no frame from $name (its log: $log)" >&2; exit 1; }
-            spawn=$(awk '$2 == "spawn" { print $1; exit }' "$log")
-            ms=$(awk -v f="$frame" -v s="$spawn" 'BEGIN { printf "%.1f", (f - s) * 1000 }')
-            [ "$round" -gt 0 ] && echo "$ms" >>"$scratch/startup-$name"
-            line="$line $name ${ms} ms"
-            sleep 0.5
-        done
-        echo "$line$([ "$round" = 0 ] && echo ' (warm-up, not counted)')"
-    done
+    startup_rounds "$wine_rounds" linux "$app" windows "$scratch/windows-app"
     stop_site
     linux_ms=$(median <"$scratch/startup-linux")
     windows_ms=$(median <"$scratch/startup-windows")
