@@ -99,6 +99,13 @@ std::wstring softwareOpenGl()
     return environmentVariable(L"TIDEGLASS_SOFTWARE_OPENGL_DIR").value_or(L"");
 }
 
+// The search path with the folder first, where the DLLs it holds are found.
+std::wstring searchPathWith(const std::wstring& folder)
+{
+    const std::wstring path = environmentVariable(L"PATH").value_or(L"");
+    return folder.empty() ? path : folder + L";" + path;
+}
+
 // One run of the application with its log (Qt's messages on standard error,
 // the interface's debug messages among them: every message bar text).
 class ApplicationRun {
@@ -110,8 +117,7 @@ public:
                             environmentVariable(L"TIDEGLASS_QT_LOGGING_CONF").value_or(L"").c_str()),
           openGlLibrary_(L"QT_OPENGL_DLL",
                          softwareOpenGl().empty() ? nullptr : (softwareOpenGl() + L"\\opengl32sw.dll").c_str()),
-          // The library's own DLLs are found through the search path.
-          searchPath_(L"PATH", (softwareOpenGl() + L";" + environmentVariable(L"PATH").value_or(L"")).c_str()),
+          searchPath_(L"PATH", searchPathWith(softwareOpenGl()).c_str()),
           process_(environmentVariable(L"TIDEGLASS_APPLICATION_DIR").value_or(L"") + L"\\tideglass.exe", L"",
                    HostProcess::Start::normally)
     {
