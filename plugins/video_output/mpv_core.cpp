@@ -12,6 +12,10 @@ namespace {
 struct Option {
     const char* name;
     const char* value;
+    // The option turns off something a libmpv may be built without (its
+    // scripts need Lua): when that libmpv does not know it, there is nothing
+    // to turn off.
+    bool absentWithoutFeature = false;
 };
 
 // A downloaded file is untrusted: it must not make the player read a
@@ -22,12 +26,12 @@ constexpr Option playerOptions[] = {
     {"vo", "libmpv"},
     {"hwdec", "auto-safe"}, // decoders known to work, else software
     {"config", "no"},
-    {"ytdl", "no"},
-    {"load-scripts", "no"},
-    {"load-stats-overlay", "no"},
-    {"load-osd-console", "no"},
-    {"load-auto-profiles", "no"},
-    {"osc", "no"},
+    {"ytdl", "no", true},
+    {"load-scripts", "no", true},
+    {"load-stats-overlay", "no", true},
+    {"load-osd-console", "no", true},
+    {"load-auto-profiles", "no", true},
+    {"osc", "no", true},
     {"input-default-bindings", "no"},
     {"input-vo-keyboard", "no"},
     {"input-builtin-bindings", "no"},
@@ -61,7 +65,10 @@ std::shared_ptr<MpvCore> MpvCore::create(const MpvApi& api, QString* error)
     }
     std::shared_ptr<MpvCore> core(new MpvCore(api, handle));
     for (const Option& option : playerOptions) {
-        if (const int result = api.setOptionString(handle, option.name, option.value); result < 0) {
+        const int result = api.setOptionString(handle, option.name, option.value);
+        if (result == MPV_ERROR_OPTION_NOT_FOUND && option.absentWithoutFeature)
+            continue;
+        if (result < 0) {
             *error = QStringLiteral("The video player refused its option %1=%2: %3")
                          .arg(QLatin1String(option.name), QLatin1String(option.value), core->errorText(result));
             return nullptr;
