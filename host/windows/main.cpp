@@ -3,6 +3,7 @@
 #include "engine_host_window.h"
 #include "engine_project.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <windows.h>
@@ -24,6 +25,19 @@ void runMessageLoop()
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+}
+
+// Ends the process without the libraries' detach code. By now the window, the
+// engine and all the application owns are gone; what remains is the
+// libraries' own teardown, which Windows runs after it has killed the other
+// threads. The C++ runtime's part of it takes winpthreads' key lock, which a
+// killed thread can leave held: the process then never ends (seen under Wine
+// after a video had played).
+[[noreturn]] void endProcess(UINT exitCode)
+{
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), exitCode);
+    ExitProcess(exitCode); // not reached
 }
 
 } // namespace
@@ -49,5 +63,5 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int)
     runMessageLoop();
 
     CoUninitialize();
-    return EXIT_SUCCESS;
+    endProcess(EXIT_SUCCESS);
 }
