@@ -40,9 +40,11 @@ namespace {
 
 constexpr DWORD kStartTimeoutMs = 60000;
 constexpr DWORD kExitTimeoutMs = 20000;
+constexpr DWORD kFrameTimeoutMs = 30000;
 const Rgb kPageBackground{0x05, 0x08, 0x16};
 const Rgb kSidePaneBottom{0x11, 0x17, 0x26}; // near the end of its gradient
 const Rgb kRedAccent{0xff, 0x52, 0x52};
+const Rgb kBlack{0, 0, 0};
 
 fs::path knownFolder(REFKNOWNFOLDERID id)
 {
@@ -386,14 +388,19 @@ void downloadPlayAndSet()
     keepPicture(run.picture(), L"downloaded");
 
     run.clickAt(points::kFirstFilePlay);
+    // Mesa's software OpenGL takes a while over a frame of a 4K clip, so the
+    // frames are waited for rather than taken a fixed time apart.
     const RECT video = rectOf(points::kVideoPicture);
-    const ScreenPicture first =
-        run.waitForPicture([](const ScreenPicture& p) { return !p.pixel(640, 270).closeTo(kPageBackground, 4); },
-                           "the video");
-    run.pause(1000);
-    const ScreenPicture second = run.picture();
-    keepPicture(second, L"player");
-    CHECK(first.differingPixels(second, video) > pixelCount(video) / 50);
+    const auto showsAFrame = [&](const ScreenPicture& p) {
+        return p.pixelsNear(kBlack, 8, video) < pixelCount(video) / 2;
+    };
+    const ScreenPicture first = run.waitForPicture(showsAFrame, "the video's first frame", kFrameTimeoutMs);
+    const ScreenPicture later = run.waitForPicture(
+        [&](const ScreenPicture& p) {
+            return showsAFrame(p) && first.differingPixels(p, video) > pixelCount(video) / 50;
+        },
+        "the video moving", kFrameTimeoutMs);
+    keepPicture(later, L"player");
 
     run.clickAt(points::kPlayerBack);
     run.waitForPicture([](const ScreenPicture& p) { return p.pixel(640, 270).closeTo(kPageBackground, 1); },
