@@ -4,8 +4,9 @@
 // Each resumes through a queued call, never from inside the signal that ended
 // the wait, so the resumed coroutine may freely delete the object it waited on.
 
+#include "owned_threads.h"
+
 #include <QCoreApplication>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QThreadPool>
 #include <QTimer>
@@ -15,28 +16,10 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <thread>
+#include <stop_token>
 #include <type_traits>
 
 namespace tideglass {
-
-// co_await ReplyFinished(reply): until the reply has finished (or failed).
-class ReplyFinished {
-public:
-    explicit ReplyFinished(QNetworkReply* reply) : reply_(reply) {}
-
-    bool await_ready() const { return reply_->isFinished(); }
-    void await_suspend(std::coroutine_handle<> awaiting) const
-    {
-        QObject::connect(
-            reply_, &QNetworkReply::finished, reply_, [awaiting] { awaiting.resume(); },
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    }
-    void await_resume() const {}
-
-private:
-    QNetworkReply* reply_;
-};
 
 // co_await ProcessEnded(process): until the started process has ended, or
 // failed to start at all.
@@ -98,6 +81,7 @@ public:
     bool await_ready() const { return false; }
     void await_suspend(std::coroutine_handle<> awaiting)
     {
+        settleBackgroundWorkAtExit();
         QThreadPool::globalInstance()->start([this, awaiting] {
             try {
                 if constexpr (std::is_void_v<Result>) {
@@ -130,7 +114,9 @@ private:
 // co_await OnThreadOfItsOwn(work): runs work() on a new thread made for it and
 // resumes on the GUI thread with its result or failure. For blocking work of
 // unbounded length, such as a transfer that may stall for good: on the shared
-// pool it would hold up every other worker task.
+// pool it would hold up every other worker task. The thread is owned by the
+// process (owned_threads.h): its stop token, which the work reads through
+// stopTokenOfThisThread(), is requested when `stop` is, and at quit.
 //
 // The work and its outcome live in a state the thread shares with the awaiter;
 // the thread hands its share back to the GUI thread with the resumption, so
@@ -148,33 +134,39 @@ class OnThreadOfItsOwn {
     };
 
 public:
-    explicit OnThreadOfItsOwn(Work work) : run_(std::make_shared<Run>(std::move(work))) {}
+    explicit OnThreadOfItsOwn(Work work, std::stop_token stop = {})
+        : run_(std::make_shared<Run>(std::move(work))), stop_(std::move(stop))
+    {
+    }
 
     bool await_ready() const { return false; }
+    // GUI thread only.
     void await_suspend(std::coroutine_handle<> awaiting)
     {
-        std::thread([run = run_, awaiting]() mutable {
-            try {
-                if constexpr (std::is_void_v<Result>) {
-                    run->work();
-                    run->result.emplace(true);
-                } else {
-                    run->result.emplace(run->work());
+        startOwnedThread(
+            [run = run_, awaiting]() mutable {
+                try {
+                    if constexpr (std::is_void_v<Result>) {
+                        run->work();
+                        run->result.emplace(true);
+                    } else {
+                        run->result.emplace(run->work());
+                    }
+                } catch (...) {
+                    run->failure = std::current_exception();
                 }
-            } catch (...) {
-                run->failure = std::current_exception();
-            }
-            // The call object may outlive the call on this thread, which holds
-            // it until invokeMethod returns: the share leaves it on the GUI
-            // thread, when the call runs.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [run = std::move(run), awaiting]() mutable {
-                    const std::shared_ptr<Run> handedBack = std::move(run);
-                    awaiting.resume();
-                },
-                Qt::QueuedConnection);
-        }).detach();
+                // The call object may outlive the call on this thread, which
+                // holds it until invokeMethod returns: the share leaves it on
+                // the GUI thread, when the call runs.
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [run = std::move(run), awaiting]() mutable {
+                        const std::shared_ptr<Run> handedBack = std::move(run);
+                        awaiting.resume();
+                    },
+                    Qt::QueuedConnection);
+            },
+            stop_);
     }
     Result await_resume()
     {
@@ -186,6 +178,7 @@ public:
 
 private:
     std::shared_ptr<Run> run_;
+    std::stop_token stop_;
 };
 
 } // namespace tideglass

@@ -1,5 +1,6 @@
 #pragma once
-// The two kinds of failure the application reports.
+// The two kinds of failure the application reports, and the end of work
+// that was called off.
 //
 // AppException is the application's own failure: a plain message, shown as
 // "Exception: " followed by it. PlatformError is a failure of a platform
@@ -36,6 +37,15 @@ public:
 class PlatformError : public Failure {
 public:
     using Failure::Failure;
+    QString displayText() const override { return text(); }
+};
+
+// Work that its owner called off: a fetch replaced by another, a transfer
+// stopped at quit. It is no PlatformError, so that a handler of platform
+// failures never takes it for one.
+class Cancelled : public Failure {
+public:
+    explicit Cancelled(QString text = QStringLiteral("Cancelled")) : Failure(std::move(text)) {}
     QString displayText() const override { return text(); }
 };
 

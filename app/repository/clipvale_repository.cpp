@@ -5,19 +5,19 @@
 
 namespace tideglass {
 
-Task<QList<Category>> ClipvaleRepository::fetchMainCategories() const
+Task<QList<Category>> ClipvaleRepository::fetchMainCategories(std::stop_token stop) const
 {
-    return site::fetchMainCategories();
+    return site::fetchMainCategories(std::move(stop));
 }
 
-Task<QList<Wallpaper>> ClipvaleRepository::fetchWallpapers(std::optional<QString> tagSlug) const
+Task<QList<Wallpaper>> ClipvaleRepository::fetchWallpapers(std::optional<QString> tagSlug, std::stop_token stop) const
 {
-    return site::fetchWallpapers(std::move(tagSlug));
+    return site::fetchWallpapers(std::move(tagSlug), std::move(stop));
 }
 
-Task<QList<Wallpaper>> ClipvaleRepository::fetchSearchWallpapers(QString query) const
+Task<QList<Wallpaper>> ClipvaleRepository::fetchSearchWallpapers(QString query, std::stop_token stop) const
 {
-    return site::fetchSearchWallpapers(std::move(query));
+    return site::fetchSearchWallpapers(std::move(query), std::move(stop));
 }
 
 Task<QString> ClipvaleRepository::downloadWallpaper(Wallpaper wallpaper, bool is4k) const

@@ -14,17 +14,22 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace tideglass {
 
 class ClipvaleRepository {
 public:
+    // The reads end with Cancelled once their `stop` is requested, and their
+    // transfers with them.
+
     // The site's categories, sorted by name.
-    Task<QList<Category>> fetchMainCategories() const;
+    Task<QList<Category>> fetchMainCategories(std::stop_token stop = {}) const;
     // The first listing page of a tag, or of all wallpapers without one.
-    Task<QList<Wallpaper>> fetchWallpapers(std::optional<QString> tagSlug = std::nullopt) const;
+    Task<QList<Wallpaper>> fetchWallpapers(std::optional<QString> tagSlug = std::nullopt,
+                                           std::stop_token stop = {}) const;
     // The first page of search results; an empty list at once for blank text.
-    Task<QList<Wallpaper>> fetchSearchWallpapers(QString query) const;
+    Task<QList<Wallpaper>> fetchSearchWallpapers(QString query, std::stop_token stop = {}) const;
 
     // Downloads the wallpaper's video in the quality; yields the file's path.
     Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k) const;

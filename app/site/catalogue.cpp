@@ -16,9 +16,9 @@
 
 namespace tideglass::site {
 
-Task<QList<Category>> fetchMainCategories()
+Task<QList<Category>> fetchMainCategories(std::stop_token stop)
 {
-    const HtmlDocument page = co_await fetchPage(homePageAddress(), QStringLiteral("Failed to load categories"));
+    const HtmlDocument page = co_await fetchPage(homePageAddress(), QStringLiteral("Failed to load categories"), stop);
     co_return categoriesFromHomePage(page);
 }
 
@@ -35,19 +35,20 @@ Task<QList<Wallpaper>> wallpapersOf(const HtmlDocument& page, EntryFilter filter
 
 } // namespace
 
-Task<QList<Wallpaper>> fetchWallpapers(std::optional<QString> tagSlug)
+Task<QList<Wallpaper>> fetchWallpapers(std::optional<QString> tagSlug, std::stop_token stop)
 {
-    const HtmlDocument page = co_await fetchPage(listingAddress(tagSlug), QStringLiteral("Failed to load wallpapers"));
+    const HtmlDocument page =
+        co_await fetchPage(listingAddress(tagSlug), QStringLiteral("Failed to load wallpapers"), stop);
     QList<Wallpaper> wallpapers = co_await wallpapersOf(page, EntryFilter::Listing);
     co_return wallpapers;
 }
 
-Task<QList<Wallpaper>> fetchSearchWallpapers(QString query)
+Task<QList<Wallpaper>> fetchSearchWallpapers(QString query, std::stop_token stop)
 {
     const QString searched = trimmed(query);
     if (searched.isEmpty())
         co_return QList<Wallpaper>();
-    const HtmlDocument page = co_await fetchPage(searchAddress(searched), QStringLiteral("Search failed"));
+    const HtmlDocument page = co_await fetchPage(searchAddress(searched), QStringLiteral("Search failed"), stop);
     QList<Wallpaper> wallpapers = co_await wallpapersOf(page, EntryFilter::Search);
     co_return wallpapers;
 }

@@ -13,12 +13,14 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace tideglass::site {
 
-Task<QList<Category>> fetchMainCategories();
-Task<QList<Wallpaper>> fetchWallpapers(std::optional<QString> tagSlug);
-Task<QList<Wallpaper>> fetchSearchWallpapers(QString query);
+// Each read ends with Cancelled once `stop` is requested, its transfer too.
+Task<QList<Category>> fetchMainCategories(std::stop_token stop = {});
+Task<QList<Wallpaper>> fetchWallpapers(std::optional<QString> tagSlug, std::stop_token stop = {});
+Task<QList<Wallpaper>> fetchSearchWallpapers(QString query, std::stop_token stop = {});
 
 Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k);
 Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k, std::shared_ptr<DownloadControl> control);

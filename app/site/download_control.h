@@ -43,9 +43,9 @@ private:
 };
 
 // The failure of a download its starter cancelled.
-class DownloadCancelled : public PlatformError {
+class DownloadCancelled : public Cancelled {
 public:
-    DownloadCancelled() : PlatformError(QStringLiteral("Download cancelled")) {}
+    DownloadCancelled() : Cancelled(QStringLiteral("Download cancelled")) {}
 };
 
 } // namespace tideglass

@@ -42,14 +42,14 @@ private:
 
 } // namespace
 
-Task<HttpResponse> httpGet(QUrl url)
+Task<HttpResponse> httpGet(QUrl url, std::stop_token stop)
 {
     auto fetch = [url] {
         PageReader reader;
         runHttpGet(HttpRequest{url, QByteArrayLiteral("gzip, deflate"), std::nullopt}, reader);
         return reader.response();
     };
-    HttpResponse response = co_await OnThreadOfItsOwn(fetch);
+    HttpResponse response = co_await OnThreadOfItsOwn(fetch, stop);
     co_return response;
 }
 

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <stop_token>
+
 namespace tideglass {
 
 // Pages larger than this fail before anything reads them.
@@ -21,7 +23,8 @@ struct HttpResponse {
 // Yields the final response whatever its status. Throws PlatformError with the
 // client's own text when no whole response arrived (connection refused, name
 // resolution, TLS, too many redirects, an interrupted read, a broken encoding),
-// and when the body of a 200 response is larger than maximumPageBytes.
-Task<HttpResponse> httpGet(QUrl url);
+// and when the body of a 200 response is larger than maximumPageBytes; throws
+// Cancelled once `stop` is requested, and its transfer ends.
+Task<HttpResponse> httpGet(QUrl url, std::stop_token stop = {});
 
 } // namespace tideglass

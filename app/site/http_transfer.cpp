@@ -2,6 +2,7 @@
 
 #include "content_decoder.h"
 #include "core/failure.h"
+#include "core/owned_threads.h"
 
 #include <curl/curl.h>
 
@@ -76,6 +77,8 @@ public:
     bool whileWaiting()
     {
         return guarded([&] {
+            if (stopTokenOfThisThread().stop_requested())
+                throw Cancelled();
             reader_.whileWaiting();
             return true;
         });

@@ -46,7 +46,9 @@ public:
 };
 
 // Yields the final head. Throws PlatformError with the client's own text when
-// no whole response arrived, or what the reader threw.
+// no whole response arrived, or what the reader threw, and Cancelled about a
+// second at most after the stop token of the owned thread it runs on is
+// requested (owned_threads.h).
 ResponseHead runHttpGet(const HttpRequest& request, ResponseReader& reader);
 
 } // namespace tideglass

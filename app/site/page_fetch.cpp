@@ -18,9 +18,9 @@ void requireUtf8(const QByteArray& bytes)
         throw PlatformError(QStringLiteral("Invalid UTF-8 in the response body"));
 }
 
-Task<HtmlDocument> fetchPage(QString address, QString failureMessage)
+Task<HtmlDocument> fetchPage(QString address, QString failureMessage, std::stop_token stop)
 {
-    HttpResponse response = co_await httpGet(parseAddress(address));
+    HttpResponse response = co_await httpGet(parseAddress(address), stop);
     qCDebug(lcSite) << "GET" << address << "answered" << response.status;
     if (response.status != 200)
         throw AppException(failureMessage);

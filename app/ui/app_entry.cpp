@@ -1,6 +1,7 @@
 // The application module's entry: the engine calls it with its view once the
 // native plug-ins are registered.
 
+#include "core/owned_threads.h"
 #include "engine/app_module.h"
 #include "preview_image_provider.h"
 
@@ -24,4 +25,11 @@ extern "C" Q_DECL_EXPORT int tideglassAppMain(void* view, int, const char* const
     tideglass::ui::installPreviewImages(*quickView->engine());
     quickView->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tideglass/qml/Main.qml")));
     return quickView->status() == QQuickView::Ready ? 0 : 1;
+}
+
+// Transfers still running when the window goes are stopped and waited for,
+// and the screens' pending work ends while the screens still exist.
+extern "C" Q_DECL_EXPORT void tideglassAppStop(void*)
+{
+    tideglass::settleBackgroundWork();
 }

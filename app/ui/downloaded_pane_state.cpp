@@ -31,8 +31,8 @@ Task<void> setAndReport(QPointer<MessageHost> messages, QString file)
 void DownloadedPaneState::refresh()
 {
     const ClipvaleRepository repository;
-    PendingResult* next = followTask(
-        repository.listDownloadedWallpapers(), [](const QStringList& files) { return QVariant(files); }, this);
+    PendingResult* next = followTask([&repository](std::stop_token) { return repository.listDownloadedWallpapers(); },
+                                     [](const QStringList& files) { return QVariant(files); }, this);
     replacePendingResult(files_, next);
     emit filesChanged();
 }

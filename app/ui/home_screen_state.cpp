@@ -38,9 +38,9 @@ void HomeScreenState::onRetryCategories()
 void HomeScreenState::fetchCategories()
 {
     const ClipvaleRepository repository;
-    PendingResult* next = followTask(
-        repository.fetchMainCategories(),
-        [](const QList<Category>& categories) { return QVariant(toVariantList(categories)); }, this);
+    PendingResult* next =
+        followTask([&repository](std::stop_token stop) { return repository.fetchMainCategories(std::move(stop)); },
+                   [](const QList<Category>& categories) { return QVariant(toVariantList(categories)); }, this);
     replacePendingResult(categories_, next);
     emit categoriesChanged();
 }

@@ -20,8 +20,10 @@ void PendingResult::fail(QString failureText)
 
 void replacePendingResult(QPointer<PendingResult>& current, PendingResult* next)
 {
-    if (QPointer<PendingResult> previous = std::exchange(current, next))
+    if (QPointer<PendingResult> previous = std::exchange(current, next)) {
+        previous->abandon();
         previous->deleteLater();
+    }
 }
 
 } // namespace tideglass::ui

@@ -1,13 +1,15 @@
 #pragma once
 // The result of an asynchronous operation as a screen holds it: waiting,
 // failed with its display text, or done with its data. A screen replaces the
-// object to start over; the completion of a replaced (or deleted) one is
-// ignored.
+// object to start over; the operation of a replaced (or deleted) one is
+// asked to stop, and its completion is ignored.
 
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+#include <stop_token>
 
 namespace tideglass::ui {
 
@@ -24,6 +26,7 @@ public:
     Q_ENUM(Status)
 
     explicit PendingResult(QObject* parent = nullptr) : QObject(parent) {}
+    ~PendingResult() override { abandon(); }
 
     Status status() const { return status_; }
     QString failureText() const { return failureText_; }
@@ -32,6 +35,11 @@ public:
     void finish(QVariant data);
     void fail(QString failureText);
 
+    // Requested once the result no longer counts; the operation that
+    // produces it stops when it is.
+    std::stop_token stopToken() const { return stop_.get_token(); }
+    void abandon() { stop_.request_stop(); }
+
 signals:
     void changed();
 
@@ -39,11 +47,12 @@ private:
     Status status_ = Waiting;
     QString failureText_;
     QVariant data_;
+    std::stop_source stop_;
 };
 
-// Puts next in current's place and deletes the replaced result once control
-// is back in the event loop, so views still bound to it let go first; its
-// completion, when it comes, is dropped.
+// Puts next in current's place, stops the replaced result's operation and
+// deletes the result once control is back in the event loop, so views still
+// bound to it let go first; its completion, when it comes, is dropped.
 void replacePendingResult(QPointer<PendingResult>& current, PendingResult* next);
 
 } // namespace tideglass::ui

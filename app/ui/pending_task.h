@@ -34,12 +34,14 @@ Task<void> completePendingResult(QPointer<PendingResult> pending, Task<T> task, 
 
 } // namespace detail
 
-// A new pending result, owned by parent, that follows the task; toVariant
-// turns the task's value into what the views read.
-template <typename T, typename ToVariant>
-PendingResult* followTask(Task<T> task, ToVariant toVariant, QObject* parent)
+// A new pending result, owned by parent, that follows the task that start
+// makes from the result's stop token; toVariant turns the task's value into
+// what the views read.
+template <typename StartTask, typename ToVariant>
+PendingResult* followTask(StartTask start, ToVariant toVariant, QObject* parent)
 {
     auto* pending = new PendingResult(parent);
+    auto task = start(pending->stopToken());
     detail::completePendingResult(QPointer<PendingResult>(pending), std::move(task), std::move(toVariant)).detach();
     return pending;
 }

@@ -125,14 +125,20 @@ void WallpapersPaneState::fetchListingOf(const std::optional<QString>& tagSlug)
 {
     const ClipvaleRepository repository;
     lastRequest_ = {false, QString(), tagSlug};
-    replaceWallpapers(followTask(repository.fetchWallpapers(tagSlug), wallpaperList, this));
+    const auto fetch = [&repository, &tagSlug](std::stop_token stop) {
+        return repository.fetchWallpapers(tagSlug, std::move(stop));
+    };
+    replaceWallpapers(followTask(fetch, wallpaperList, this));
 }
 
 void WallpapersPaneState::fetchSearch(const QString& text)
 {
     const ClipvaleRepository repository;
     lastRequest_ = {true, text, std::nullopt};
-    replaceWallpapers(followTask(repository.fetchSearchWallpapers(text), wallpaperList, this));
+    const auto search = [&repository, &text](std::stop_token stop) {
+        return repository.fetchSearchWallpapers(text, std::move(stop));
+    };
+    replaceWallpapers(followTask(search, wallpaperList, this));
 }
 
 void WallpapersPaneState::replaceWallpapers(PendingResult* next)

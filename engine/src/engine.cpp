@@ -143,6 +143,16 @@ void scheduleAppEntry(TideglassEngine* engine)
     });
 }
 
+// Lets the module end its background work while its objects still exist.
+void stopAppModule(TideglassViewController& controller)
+{
+    QLibrary& module = controller.engine->appModule;
+    if (!module.isLoaded())
+        return;
+    if (const auto stop = reinterpret_cast<TideglassAppStop>(module.resolve(TIDEGLASS_APP_STOP)))
+        stop(controller.window.get());
+}
+
 } // namespace
 
 extern "C" {
@@ -186,6 +196,7 @@ void tideglassViewControllerDestroy(TideglassViewControllerRef controller)
 {
     if (!controller)
         return;
+    stopAppModule(*controller);
     controller->engine->view = nullptr;
     controller->window.reset(); // the QML scene goes before the module's code is unloaded
 #ifdef Q_OS_WIN

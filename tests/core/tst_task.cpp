@@ -1,5 +1,6 @@
 #include "core/awaiters.h"
 #include "core/failure.h"
+#include "core/owned_threads.h"
 #include "core/task.h"
 #include "run_task.h"
 
@@ -192,6 +193,38 @@ private slots:
             co_await OnThreadOfItsOwn(work);
         };
         QCOMPARE(test::runToEnd(failing()).failureText(), QStringLiteral("Connection reset"));
+    }
+
+    // Work that runs until it is told to stop: the caller's token stops it,
+    // and so does settling at quit, which also lets the waiting coroutine
+    // finish and free its frame instead of leaving it suspended for good.
+    void ownedThreadsStopWhenAskedAndAtQuit()
+    {
+        auto untilStopped = [](std::stop_token stop, bool& stoppedItself) -> Task<void> {
+            FrameProbe probe;
+            auto work = [&stoppedItself] {
+                while (!stopTokenOfThisThread().stop_requested())
+                    QThread::msleep(5);
+                stoppedItself = true;
+                throw Cancelled();
+            };
+            co_await OnThreadOfItsOwn(work, stop);
+        };
+        std::stop_source caller;
+        bool firstStopped = false;
+        Task<void> first = untilStopped(caller.get_token(), firstStopped);
+        QVERIFY(!first.isDone());
+        caller.request_stop();
+        QCOMPARE(test::runToEnd(std::move(first)).failureText(), QStringLiteral("Cancelled"));
+        QVERIFY(firstStopped);
+
+        bool secondStopped = false;
+        untilStopped({}, secondStopped).detach();
+        QCOMPARE(runningOwnedThreads(), 1);
+        settleBackgroundWork();
+        QVERIFY(secondStopped);
+        QCOMPARE(runningOwnedThreads(), 0);
+        QCOMPARE(FrameProbe::alive, 0);
     }
 
     void processAwaiterSeesExitAndStartFailure_data()

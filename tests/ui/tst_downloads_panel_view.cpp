@@ -307,17 +307,19 @@ private slots:
 
         clickAt(points::kFirstCardDownload4k);
         QTRY_VERIFY_WITH_TIMEOUT(test::shownText(scene(), "messageText").startsWith("Saved to "), 30000);
-        QVERIFY(inside(shown("messageText"), points::kMessageStrip));
-        QVERIFY(lands(points::kDownloadedButton, "downloadedButton"));
+        // Each screen is laid out a moment after it appears, later on a busy machine:
+        // every geometry below is waited for, never read at once.
+        QTRY_VERIFY(inside(shown("messageText"), points::kMessageStrip));
+        QTRY_VERIFY(lands(points::kDownloadedButton, "downloadedButton"));
         clickAt(points::kDownloadedButton);
         QTRY_VERIFY(lands(points::kFirstFilePlay, "playButton"));
-        QVERIFY(lands(points::kFirstFileSet, "setButton"));
+        QTRY_VERIFY(lands(points::kFirstFileSet, "setButton"));
 
         clickAt(points::kFirstFilePlay);
         QTRY_VERIFY(shown("playerScreen"));
-        QVERIFY(lands(points::kPlayerBack, "backButton"));
-        QVERIFY(covers(shown("videoOutput"), points::kVideoPicture));
-        QVERIFY(shown("seekBar")->mapToScene({0, 0}).y() > points::kVideoPicture.bottom);
+        QTRY_VERIFY(lands(points::kPlayerBack, "backButton"));
+        QTRY_VERIFY(covers(shown("videoOutput"), points::kVideoPicture));
+        QTRY_VERIFY(shown("seekBar") && shown("seekBar")->mapToScene({0, 0}).y() > points::kVideoPicture.bottom);
         clickAt(points::kPlayerBack);
         QTRY_VERIFY(!shown("playerScreen"));
     }

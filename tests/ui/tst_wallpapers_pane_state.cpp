@@ -1,13 +1,17 @@
 // When the Wallpapers pane fetches, against a real server that counts the
 // requests.
 
+#include "core/owned_threads.h"
 #include "fixture_server.h"
 #include "home_screen_state.h"
+#include "hostile_server.h"
 #include "site/site_address.h"
 #include "wallpapers_pane_state.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <atomic>
 
 using namespace tideglass;
 using namespace tideglass::ui;
@@ -157,9 +161,9 @@ private slots:
         QCOMPARE(latest->data().toList().size(), 1);
         QSignalSpy latestChanged(latest.data(), &PendingResult::changed);
         QSignalSpy replaced(&pane.state, &WallpapersPaneState::wallpapersChanged);
-        // Once the slow reply is out, a search asked for afterwards comes back
-        // after it.
-        QTRY_COMPARE(server_->answeredCount(), 3); // all wallpapers, the search, the slow listing
+        // The replaced listing's transfer is stopped; once it has ended, a
+        // search asked for afterwards is the only result that counts.
+        QTRY_COMPARE(runningOwnedThreads(), 0);
         pane.state.onRetry();
         QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Done);
         QCOMPARE(latestChanged.count(), 0);
@@ -175,6 +179,29 @@ private slots:
         pane.state.onSearchSubmitted("cats");
         QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Failed);
         QCOMPARE(pane.state.wallpapers()->failureText(), QString("Exception: Search failed"));
+    }
+
+    // A fetch that is replaced while the site stalls closes its connection
+    // and ends its thread; the one still stalled when the pane goes does too.
+    void replacedFetchStopsItsTransfer()
+    {
+        test::HostileServer stalling;
+        std::atomic<int> closedByTheApp = 0;
+        stalling.handle("/1/", [&closedByTheApp](const test::RawRequest&, test::RawConnection& connection) {
+            connection.stall();
+            ++closedByTheApp;
+        });
+        overrideSiteBaseUrl(stalling.origin());
+        {
+            Pane pane;
+            QTRY_COMPARE(stalling.requests().size(), size_t(1));
+            pane.state.onRetry();
+            QTRY_COMPARE(closedByTheApp.load(), 1);
+            QTRY_COMPARE(stalling.requests().size(), size_t(2));
+            QCOMPARE(pane.state.wallpapers()->status(), PendingResult::Waiting);
+        }
+        QTRY_COMPARE(closedByTheApp.load(), 2);
+        QTRY_COMPARE(runningOwnedThreads(), 0);
     }
 
     void columnsFromTheWindowWidth_data()

@@ -6,10 +6,13 @@
  * module is a shared library exporting one entry point with C linkage, under
  * the project's entry-point name or, when that is empty, this default name.
  * The engine calls it once, from its event loop, after the host has
- * registered the native plug-ins.
+ * registered the native plug-ins. The module may also export a stop function,
+ * which the engine calls when the view is about to go, while the module's
+ * objects still exist.
  */
 
 #define TIDEGLASS_APP_DEFAULT_ENTRY "tideglassAppMain"
+#define TIDEGLASS_APP_STOP "tideglassAppStop"
 
 #ifdef __cplusplus
 extern "C" {
@@ -19,6 +22,9 @@ extern "C" {
  * arguments: the project's entry-point arguments, UTF-8, null when count is 0.
  * Returns 0 when the module started its user interface. */
 typedef int (*TideglassAppEntry)(void* view, int argumentCount, const char* const* arguments);
+
+/* view: the view the entry filled. Ends the module's background work. */
+typedef void (*TideglassAppStop)(void* view);
 
 #ifdef __cplusplus
 }
