@@ -2,13 +2,21 @@
 
 #include "core/failure.h"
 
+#include <QMutex>
+
 namespace tideglass {
 namespace {
 
-QString& originOverride()
+// Set on the GUI thread, read by parses on other threads too.
+struct OriginOverride {
+    QMutex mutex;
+    QString origin;
+};
+
+OriginOverride& originOverride()
 {
-    static QString origin;
-    return origin;
+    static OriginOverride instance;
+    return instance;
 }
 
 // Query-component encoding: letters, digits and "-._~" stay, a space becomes
@@ -22,13 +30,21 @@ QString encodeQueryComponent(const QString& text)
 
 QString siteBaseUrl()
 {
-    const QString& origin = originOverride();
-    return origin.isEmpty() ? QStringLiteral(TIDEGLASS_SITE_BASE_URL) : origin;
+    OriginOverride& override = originOverride();
+    const QMutexLocker lock(&override.mutex);
+    return override.origin.isEmpty() ? buildSiteBaseUrl() : override.origin;
+}
+
+QString buildSiteBaseUrl()
+{
+    return QStringLiteral(TIDEGLASS_SITE_BASE_URL);
 }
 
 void overrideSiteBaseUrl(const QString& origin)
 {
-    originOverride() = origin;
+    OriginOverride& override = originOverride();
+    const QMutexLocker lock(&override.mutex);
+    override.origin = origin;
 }
 
 QString absoluteSiteUrl(const QString& value)

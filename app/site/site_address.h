@@ -8,9 +8,12 @@
 
 namespace tideglass {
 
-// The site's origin: scheme and host, no path, no trailing "/". Fixed at build
-// time; only the command-line companion (and tests) may override it.
+// The site's origin in force: scheme and host, no path, no trailing "/". The
+// build's own (buildSiteBaseUrl) unless overridden: by --site, by the address
+// the user stored (catalogue_address.h), by tests. Any thread.
 QString siteBaseUrl();
+QString buildSiteBaseUrl();
+// An empty origin goes back to the build's own.
 void overrideSiteBaseUrl(const QString& origin);
 
 // A site address made absolute: values that begin with "http" stay as they

@@ -1,15 +1,21 @@
 #include "about_screen_state.h"
 
 #include "message_host.h"
+#include "site/site_address.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QUrl>
 
 namespace tideglass::ui {
 
+// The build's own catalogue goes by its name; another one by its host.
 QString AboutScreenState::sourceDisplayName()
 {
-    return QStringLiteral(TIDEGLASS_SOURCE_DISPLAY_NAME);
+    const QString origin = siteBaseUrl();
+    if (origin == buildSiteBaseUrl())
+        return QStringLiteral(TIDEGLASS_SOURCE_DISPLAY_NAME);
+    return QUrl(origin).host();
 }
 
 QString AboutScreenState::developerName()

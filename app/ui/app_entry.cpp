@@ -4,6 +4,8 @@
 #include "core/owned_threads.h"
 #include "engine/app_module.h"
 #include "preview_image_provider.h"
+#include "site/catalogue_address.h"
+#include "ui_logging.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -12,12 +14,35 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <clocale>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(TideglassPlugin)
 
-extern "C" Q_DECL_EXPORT int tideglassAppMain(void* view, int, const char* const*)
+namespace {
+
+// The value of `--site ORIGIN` or `--site=ORIGIN`, the last one given.
+std::optional<QString> siteOption(int count, const char* const* arguments)
 {
-    // The module reads no arguments, settings or files.
+    std::optional<QString> site;
+    for (int i = 0; i < count; ++i) {
+        const QString argument = QString::fromUtf8(arguments[i]);
+        if (argument == QLatin1String("--site") && i + 1 < count)
+            site = QString::fromUtf8(arguments[++i]);
+        else if (argument.startsWith(QLatin1String("--site=")))
+            site = argument.mid(7);
+    }
+    return site;
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int tideglassAppMain(void* view, int argumentCount, const char* const* arguments)
+{
+    const std::optional<QString> site = siteOption(argumentCount, arguments);
+    if (!tideglass::applyCatalogueAddress(site)) {
+        qCWarning(tideglass::lcUi).noquote() << "--site is not an http or https origin, ignored:" << *site;
+        tideglass::applyCatalogueAddress(std::nullopt);
+    }
     auto* quickView = static_cast<QQuickView*>(view);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     std::setlocale(LC_NUMERIC, "C"); // the video player parses numbers the C way

@@ -45,6 +45,16 @@ void HomeScreenState::fetchCategories()
     emit categoriesChanged();
 }
 
+void HomeScreenState::onCatalogueChanged()
+{
+    selectedCategory_.reset();
+    searchQuery_.clear();
+    showingDownloaded_ = false;
+    fetchCategories();
+    emit changed();
+    emit catalogueChanged();
+}
+
 void HomeScreenState::onCategorySelected(const QVariant& category)
 {
     if (category.canConvert<Category>() && !category.isNull())

@@ -47,10 +47,14 @@ public:
     Q_INVOKABLE void onCategorySelected(const QVariant& category);
     Q_INVOKABLE void onShowDownloaded();
     Q_INVOKABLE void onSearchChanged(const QString& text);
+    // Another catalogue is in force: its categories are fetched, and the
+    // main area starts over with all of its wallpapers.
+    Q_INVOKABLE void onCatalogueChanged();
 
 signals:
     void changed();
     void categoriesChanged();
+    void catalogueChanged();
 
 private:
     void fetchCategories();

@@ -6,6 +6,7 @@
 #include "main_window_view.h"
 #include "message_host.h"
 #include "quick_items.h"
+#include "site/catalogue_address.h"
 #include "site/records.h"
 #include "site/site_address.h"
 #include "wallpapers_pane_state.h"
@@ -18,6 +19,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -81,6 +83,7 @@ class HomeScreenViewTest : public QObject {
 
     std::unique_ptr<test::FixtureServer> server_;
     std::unique_ptr<QQuickView> view_;
+    QTemporaryDir config_;
 
     QQuickItem* root() const { return view_->rootObject(); }
 
@@ -116,7 +119,11 @@ class HomeScreenViewTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QQuickStyle::setStyle("Material"); }
+    void initTestCase()
+    {
+        QQuickStyle::setStyle("Material");
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8()); // where settings go, read once per process
+    }
 
     void init()
     {
@@ -257,7 +264,7 @@ private slots:
             if (order.last() == "downloadedButton")
                 screenshot("home-keyboard-focus");
         }
-        QCOMPARE(order, (QStringList{"downloadsButton", "aboutButton", "downloadedButton", "allWallpapersButton",
+        QCOMPARE(order, (QStringList{"downloadsButton", "settingsButton", "aboutButton", "downloadedButton", "allWallpapersButton",
                                      "aurora", "City", "Sea", "searchField", "wallpaperCard", "downloadHd"}));
 
         // Space on a category row selects it; Enter on "Downloaded" shows the files.
@@ -367,6 +374,68 @@ private slots:
         QTRY_COMPARE(mark->property("color").value<QColor>(), evaluate("ColorScheme.primary").value<QColor>());
         const QImage frame = view_->grabWindow();
         QCOMPARE(frame.pixelColor(900, 500), QColor("#050816")); // the page background
+    }
+
+    // An address that is no origin is refused and kept nowhere; a saved one
+    // is in force at once, the home screen reading the new catalogue, and
+    // About names its host; the built-in one comes back with one press.
+    void settingsChooseTheCatalogue()
+    {
+        server_->serveHtml("/", homePage);
+        server_->serveHtml("/1/", "<a href='/w/'><img src='/p.jpg'>Night City<span>city</span></a>");
+        test::FixtureServer other;
+        other.serveHtml("/", "<a href='/tag:forest/'>Forest</a>");
+        other.serveHtml("/1/", "<a href='/f/'><img src='/p.jpg'>Deep Forest<span>forest</span></a>");
+        open();
+        QTRY_COMPARE(findItem(root(), "categoryList")->property("count").toInt(), 3);
+
+        click(view_.get(), findItem(root(), "settingsButton"));
+        QQuickItem* settings = nullptr;
+        QTRY_VERIFY((settings = findItem(root(), "settingsScreen", true)) != nullptr);
+        QQuickItem* field = findItem(settings, "catalogueAddressField", true);
+        QQuickItem* error = findItem(settings, "catalogueAddressError");
+        QVERIFY(field && error);
+        QCOMPARE(field->property("text").toString(), server_->origin());
+
+        field->setProperty("text", "ftp://<b>walls</b>.example");
+        QTRY_VERIFY(findItem(settings, "saveAddressButton", true));
+        click(view_.get(), findItem(settings, "saveAddressButton", true));
+        QTRY_VERIFY(error->isVisible());
+        QVERIFY(error->property("text").toString().startsWith("Enter an http or https address"));
+        QCOMPARE(error->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(storedCatalogueAddress(), std::nullopt);
+        QCOMPARE(siteBaseUrl(), server_->origin());
+        screenshot("settings-refused");
+
+        field->setProperty("text", other.origin() + "/");
+        click(view_.get(), findItem(settings, "saveAddressButton", true));
+        QTRY_VERIFY(!error->isVisible());
+        QCOMPARE(storedCatalogueAddress(), std::optional<QString>(other.origin()));
+        QCOMPARE(siteBaseUrl(), other.origin());
+
+        click(view_.get(), findItem(settings, "backButton", true));
+        QTRY_VERIFY(!findItem(root(), "settingsScreen", true));
+        QTRY_COMPARE(findItem(root(), "categoryList")->property("count").toInt(), 1);
+        QTRY_VERIFY(findItem(root(), "cardTitle", true));
+        QVERIFY(findItem(root(), "cardTitle", true)->property("text").toString().startsWith("Deep Forest"));
+
+        click(view_.get(), findItem(root(), "aboutButton"));
+        QQuickItem* about = nullptr;
+        QTRY_VERIFY((about = findItem(root(), "aboutScreen", true)) != nullptr);
+        QStringList facts;
+        for (QQuickItem* item : itemsBelow(about))
+            facts << item->property("text").toString();
+        QVERIFY2(facts.contains("127.0.0.1"), qPrintable(facts.join('|')));
+        click(view_.get(), findItem(about, "backButton", true));
+        QTRY_VERIFY(!findItem(root(), "aboutScreen", true));
+
+        click(view_.get(), findItem(root(), "settingsButton"));
+        QTRY_VERIFY((settings = findItem(root(), "settingsScreen", true)) != nullptr);
+        QTRY_VERIFY(findItem(settings, "builtInCatalogueButton", true));
+        click(view_.get(), findItem(settings, "builtInCatalogueButton", true));
+        QTRY_COMPARE(siteBaseUrl(), buildSiteBaseUrl());
+        QCOMPARE(storedCatalogueAddress(), std::nullopt);
+        QCOMPARE(findItem(settings, "catalogueAddressField", true)->property("text").toString(), buildSiteBaseUrl());
     }
 
     void aboutCopiesEachFact()

@@ -7,7 +7,7 @@
 #include "json_output.h"
 #include "progress_bar.h"
 #include "repository/clipvale_repository.h"
-#include "site/site_address.h"
+#include "site/catalogue_address.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,7 +36,8 @@ const char usageText[] = "usage: tideglass-cli [--site ORIGIN] COMMAND\n"
                          "  downloads                                     the downloaded videos, newest first\n"
                          "  set-wallpaper FILE                            show FILE as the wallpaper through Lively\n"
                          "\n"
-                         "--site ORIGIN overrides the site's origin (for example http://127.0.0.1:47615).\n";
+                         "--site ORIGIN overrides the site's origin (for example http://127.0.0.1:47615);\n"
+                         "without it, the catalogue address saved in the app's Settings is used.\n";
 
 struct UsageError {
     QString text;
@@ -180,8 +181,9 @@ Task<void> runToExit(Command command)
 
 Command commandFrom(QStringList arguments)
 {
-    if (const std::optional<QString> site = takeOption(arguments, QStringLiteral("--site")))
-        overrideSiteBaseUrl(*site);
+    const std::optional<QString> site = takeOption(arguments, QStringLiteral("--site"));
+    if (!applyCatalogueAddress(site))
+        throw UsageError{QStringLiteral("--site needs an http or https origin, such as https://walls.example")};
     if (arguments.isEmpty())
         return {};
     const QString name = arguments.takeFirst();

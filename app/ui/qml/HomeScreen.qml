@@ -5,8 +5,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tideglass
 
-// The root page: app bar with the About action, the categories side pane and
-// the main pane (wallpapers or downloaded files).
+// The root page: app bar with the downloads, Settings and About actions, the
+// categories side pane and the main pane (wallpapers or downloaded files).
 Page {
     id: homeScreen
     objectName: "homeScreen"
@@ -22,6 +22,12 @@ Page {
         DownloadsButton {
             panelShown: downloadsPanel.visible
             onClicked: downloadsPanel.open()
+        }
+        IconButton {
+            objectName: "settingsButton"
+            iconName: "settings"
+            toolTipText: "Settings"
+            onClicked: homeScreen.StackView.view.push(Qt.resolvedUrl("SettingsScreen.qml"), { home: homeState })
         }
         IconButton {
             objectName: "aboutButton"
@@ -54,6 +60,7 @@ Page {
         // The pane comes from its file, not from a component of this one:
         // Qt 6.4's Loader cannot make a component bound to this file.
         Loader {
+            id: mainPane
             objectName: "mainPane"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -66,6 +73,14 @@ Page {
             }
             onPaneChanged: showPane()
             Component.onCompleted: showPane()
+            // Another catalogue: a new pane, which fetches from it.
+            Connections {
+                target: homeState
+                function onCatalogueChanged() {
+                    mainPane.source = "";
+                    mainPane.showPane();
+                }
+            }
         }
     }
 }
