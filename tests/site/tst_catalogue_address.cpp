@@ -29,21 +29,36 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("origin"); // empty: refused
-        QTest::newRow("https") << "https://walls.example" << "https://walls.example";
-        QTest::newRow("http with a port") << "http://127.0.0.1:47615" << "http://127.0.0.1:47615";
-        QTest::newRow("trailing slash") << "https://walls.example/" << "https://walls.example";
-        QTest::newRow("spaces around") << "  https://walls.example  " << "https://walls.example";
-        QTest::newRow("upper-case scheme and host") << "HTTPS://Walls.Example" << "https://walls.example";
-        QTest::newRow("a path") << "https://walls.example/tag:sea/" << "";
-        QTest::newRow("a query") << "https://walls.example/?s=x" << "";
-        QTest::newRow("a fragment") << "https://walls.example#top" << "";
-        QTest::newRow("a user name") << "https://me@walls.example" << "";
-        QTest::newRow("another scheme") << "ftp://walls.example" << "";
-        QTest::newRow("a file") << "file:///home" << "";
-        QTest::newRow("no scheme") << "walls.example" << "";
-        QTest::newRow("no host") << "https://" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("a space in the host") << "https://walls .example" << "";
+        QTest::newRow("https") << "https://walls.example"
+                               << "https://walls.example";
+        QTest::newRow("http with a port") << "http://127.0.0.1:47615"
+                                          << "http://127.0.0.1:47615";
+        QTest::newRow("trailing slash") << "https://walls.example/"
+                                        << "https://walls.example";
+        QTest::newRow("spaces around") << "  https://walls.example  "
+                                       << "https://walls.example";
+        QTest::newRow("upper-case scheme and host") << "HTTPS://Walls.Example"
+                                                    << "https://walls.example";
+        QTest::newRow("a path") << "https://walls.example/tag:sea/"
+                                << "";
+        QTest::newRow("a query") << "https://walls.example/?s=x"
+                                 << "";
+        QTest::newRow("a fragment") << "https://walls.example#top"
+                                    << "";
+        QTest::newRow("a user name") << "https://me@walls.example"
+                                     << "";
+        QTest::newRow("another scheme") << "ftp://walls.example"
+                                        << "";
+        QTest::newRow("a file") << "file:///home"
+                                << "";
+        QTest::newRow("no scheme") << "walls.example"
+                                   << "";
+        QTest::newRow("no host") << "https://"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("a space in the host") << "https://walls .example"
+                                             << "";
     }
 
     void originOf()

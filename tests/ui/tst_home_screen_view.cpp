@@ -264,8 +264,9 @@ private slots:
             if (order.last() == "downloadedButton")
                 screenshot("home-keyboard-focus");
         }
-        QCOMPARE(order, (QStringList{"downloadsButton", "settingsButton", "aboutButton", "downloadedButton", "allWallpapersButton",
-                                     "aurora", "City", "Sea", "searchField", "wallpaperCard", "downloadHd"}));
+        QCOMPARE(order, (QStringList{"downloadsButton", "settingsButton", "aboutButton", "downloadedButton",
+                                     "allWallpapersButton", "aurora", "City", "Sea", "searchField", "wallpaperCard",
+                                     "downloadHd"}));
 
         // Space on a category row selects it; Enter on "Downloaded" shows the files.
         while (focusedControl(view_.get())->property("modelData").value<Category>().name() != "City")
