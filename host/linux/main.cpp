@@ -4,6 +4,7 @@
 
 #include "engine/embedder.h"
 #include "engine/plugin_registration.h"
+#include "window_placement.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -53,9 +54,18 @@ void registerNativePlugins(TideglassEngineRef engine)
     tideglassSystemVolumePluginRegister(tideglassEngineGetPluginRegistrar(engine, TIDEGLASS_SYSTEM_VOLUME_PLUGIN_NAME));
 }
 
-void showWindow(void* window)
+struct ShownWindow {
+    QWindow* window;
+    bool maximized;
+};
+
+void showWindow(void* context)
 {
-    static_cast<QWindow*>(window)->show();
+    const auto* shown = static_cast<const ShownWindow*>(context);
+    if (shown->maximized)
+        shown->window->showMaximized();
+    else
+        shown->window->show();
 }
 
 // Runs an action once the user has closed the window.
@@ -92,14 +102,16 @@ int main(int argc, char* argv[])
 
     auto* window = static_cast<QQuickWindow*>(tideglassViewGetNativeWindow(tideglassViewControllerGetView(controller)));
     window->setTitle(QString::fromUtf8(windowTitle));
-    window->resize(windowWidth, windowHeight);
-    tideglassEngineSetNextFrameCallback(engine, showWindow, window);
+    WindowPlacementKeeper placement(*window, {windowWidth, windowHeight});
+    ShownWindow shown{window, placement.startsMaximized()};
+    tideglassEngineSetNextFrameCallback(engine, showWindow, &shown);
     tideglassViewControllerForceRedraw(controller);
 
     // Closing the window releases the view controller, and with it the view
     // and the engine, before the loop ends.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    CloseWatcher closeWatcher([&controller] {
+    CloseWatcher closeWatcher([&controller, &placement] {
+        placement.store();
         tideglassViewControllerDestroy(std::exchange(controller, nullptr));
         QCoreApplication::quit();
     });

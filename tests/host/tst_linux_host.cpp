@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +78,7 @@ class LinuxHostTest : public QObject {
     Q_OBJECT
 
     Display* display_ = nullptr;
+    QTemporaryDir config_;
 
 private slots:
     void initTestCase()
@@ -92,6 +94,86 @@ private slots:
             XCloseDisplay(display_);
     }
 
+    // Starts the host with its settings in config_.
+    void start(QProcess& process, const InstalledHost& host, const QStringList& arguments = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TIDEGLASS_TEST_APP_LOG", host.logPath());
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("XDG_CONFIG_HOME", config_.path());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(QDir::tempPath()); // the data folder is found beside the executable
+        process.start(host.executable(), arguments);
+    }
+
+    // The host's window once it is shown, or 0.
+    Window shownWindow()
+    {
+        Window window = 0;
+        XWindowAttributes attributes{};
+        const auto shown = [&] {
+            window = findWindow(display_, DefaultRootWindow(display_), "Orvik: 4k - wallpaper");
+            return window && XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
+        };
+        return QTest::qWaitFor(shown, 20000) ? window : 0;
+    }
+
+    QRect geometryOf(Window window)
+    {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display_, window, &attributes);
+        return QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+    }
+
+    void closeAndWait(QProcess& process, Window window)
+    {
+        sendDeleteWindow(display_, window);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+    }
+
+    void cleanup() { QDir(config_.path()).removeRecursively(); }
+
+    // First start: the default size, centred on the 1920x1200 screen. Moved
+    // and resized, closed, started again: where it was.
+    void windowComesBackWhereItWasClosed()
+    {
+        const InstalledHost host(true);
+        QProcess first;
+        start(first, host);
+        Window window = shownWindow();
+        QVERIFY(window);
+        QCOMPARE(geometryOf(window), QRect(320, 240, 1280, 720));
+        XMoveResizeWindow(display_, window, 100, 120, 900, 600);
+        XFlush(display_);
+        QTRY_COMPARE(geometryOf(window), QRect(100, 120, 900, 600));
+        closeAndWait(first, window);
+
+        QProcess second;
+        start(second, host);
+        QVERIFY((window = shownWindow()));
+        QTRY_COMPARE(geometryOf(window), QRect(100, 120, 900, 600));
+        closeAndWait(second, window);
+    }
+
+    // A place stored for a larger screen, or one that is gone, is fitted to
+    // the screen there is.
+    void storedPlaceIsFittedToTheScreen()
+    {
+        QDir(config_.path()).mkpath("Tideglass");
+        QFile settings(config_.filePath("Tideglass/Tideglass.conf"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[window]\ngeometry=@Rect(5000 -300 2500 700)\nmaximized=false\nscreen=HDMI-9\n");
+        settings.close();
+        const InstalledHost host(true);
+        QProcess process;
+        start(process, host);
+        const Window window = shownWindow();
+        QVERIFY(window);
+        QCOMPARE(geometryOf(window), QRect(0, 0, 1920, 700));
+        closeAndWait(process, window);
+    }
+
     void runsTheModuleAndEndsWithZeroWhenClosed()
     {
         const InstalledHost host(true);
@@ -99,6 +181,7 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TIDEGLASS_TEST_APP_LOG", host.logPath());
         environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("XDG_CONFIG_HOME", config_.path());
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(QDir::tempPath()); // the data folder is found beside the executable
         process.start(host.executable(), {"one", "two words", "", "caf\u00e9"});
@@ -135,6 +218,7 @@ private slots:
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("XDG_CONFIG_HOME", config_.path());
         process.setProcessEnvironment(environment);
         process.start(host.executable(), QStringList{});
         QVERIFY(process.waitForFinished(20000));
