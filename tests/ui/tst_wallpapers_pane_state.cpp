@@ -8,10 +8,13 @@
 #include "site/site_address.h"
 #include "wallpapers_pane_state.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace tideglass;
 using namespace tideglass::ui;
@@ -172,13 +175,24 @@ private slots:
         QCOMPARE(pane.state.wallpapers()->data().toList().size(), 1);
     }
 
+    // The listing asked for first answers after the search has failed, while
+    // nobody runs the event loop any more: its coroutine must still finish
+    // when the application ends, not be leaked.
     void failureShowsTheReadsMessage()
     {
         server_->serveHtml("/", "no", 404);
+        test::CannedResponse slow;
+        slow.body = listing;
+        slow.delayMs = 500;
+        server_->serve("/1/", slow);
         Pane pane;
         pane.state.onSearchSubmitted("cats");
         QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Failed);
         QCOMPARE(pane.state.wallpapers()->failureText(), QString("Exception: Search failed"));
+        const QDeadlineTimer deadline(20000);
+        while (runningOwnedThreads() > 0 && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QCOMPARE(runningOwnedThreads(), 0);
     }
 
     // A fetch that is replaced while the site stalls closes its connection
