@@ -162,8 +162,9 @@ void settleBackgroundWork(std::chrono::milliseconds bound)
         reapEnded(owned);
         if (application)
             QCoreApplication::sendPostedEvents(application, QEvent::MetaCall);
+        // Settled once the resumed coroutines started nothing more.
         settled = threadsEnded && poolIdle && runningOwnedThreads() == 0 &&
-                  QThreadPool::globalInstance()->activeThreadCount() == 0;
+                  QThreadPool::globalInstance()->waitForDone(0);
         if (Clock::now() >= deadline)
             break;
     }
