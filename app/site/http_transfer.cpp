@@ -55,6 +55,10 @@ public:
             head_.contentEncoding = value;
         else if (name == "content-range")
             head_.contentRange = value;
+        else if (name == "etag")
+            head_.etag = value;
+        else if (name == "last-modified")
+            head_.lastModified = value;
     }
 
     // False ends the transfer: the reader wants no body, or failed.
@@ -186,6 +190,9 @@ ResponseHead runHttpGet(const HttpRequest& request, ResponseReader& reader)
     curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     const std::unique_ptr<curl_slist, CurlListDeleter> headers(
         curl_slist_append(nullptr, ("Accept-Encoding: " + request.acceptEncoding).constData()));
+    // Appending to a list that has an entry yields that same list.
+    if (request.rangeFrom && !request.ifRange.isEmpty())
+        curl_slist_append(headers.get(), ("If-Range: " + request.ifRange).constData());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     if (request.rangeFrom)
         curl_easy_setopt(curl, CURLOPT_RANGE, range.constData());

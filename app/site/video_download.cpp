@@ -40,12 +40,30 @@ std::optional<qint64> sizeOfMatchingRange(const QByteArray& contentRange, qint64
     return size;
 }
 
+// A weak ETag ("W/...") names a file that means the same, not the same bytes.
+bool isStrongEtag(const QByteArray& etag)
+{
+    return !etag.isEmpty() && !etag.startsWith("W/");
+}
+
+// What a later resume of this answer's body must match; nothing (an empty
+// validator) when the answer gives no strong validator or no plain length.
+ResumeProof proofOf(const QUrl& link, const ResponseHead& head)
+{
+    if (head.contentLength < 0 || !head.contentEncoding.isEmpty())
+        return {};
+    ResumeProof proof{link, head.contentLength, {}, head.lastModified};
+    if (isStrongEtag(head.etag))
+        proof.etag = head.etag;
+    return proof;
+}
+
 // One download's work on its transfer thread, as the reader of the response.
 class VideoTransfer : public ResponseReader {
 public:
-    VideoTransfer(QUrl link, QString fileName, QString partialPath, std::shared_ptr<DownloadControl> control)
-        : link_(std::move(link)), fileName_(std::move(fileName)), partialPath_(std::move(partialPath)),
-          control_(std::move(control))
+    VideoTransfer(QUrl link, QString fileName, const DownloadControl& kept, std::shared_ptr<DownloadControl> control)
+        : link_(std::move(link)), fileName_(std::move(fileName)), partialPath_(kept.partialPath),
+          proof_(kept.resumeProof), control_(std::move(control))
     {
     }
 
@@ -56,7 +74,7 @@ public:
             return transferWithResume();
         } catch (...) {
             file_.close();
-            if (control_->isCancelled() || diskFailed_)
+            if (control_->isCancelled() || diskFailed_ || proof_.validator().isEmpty())
                 discardPartial();
             if (control_->isCancelled())
                 throw DownloadCancelled();
@@ -64,14 +82,16 @@ public:
         }
     }
 
-    // The partial file a failure left for a retry; empty when there is none.
+    // The partial file a failure left for a retry, and what proves a resume of
+    // it; an empty path when there is none.
     QString keptPartial() const { return partialPath_; }
+    ResumeProof keptProof() const { return partialPath_.isEmpty() ? ResumeProof() : proof_; }
 
     bool acceptHead(const ResponseHead& head) override
     {
         qCDebug(lcDownloads) << "GET" << link_.toDisplayString() << "answered" << head.status << "length"
-                             << head.contentLength << "range" << head.contentRange << "encoding"
-                             << head.contentEncoding;
+                             << head.contentLength << "range" << head.contentRange << "encoding" << head.contentEncoding
+                             << "etag" << head.etag << "last modified" << head.lastModified;
         if (rangeFrom_ && head.status == 206)
             openToResume(head);
         else if (head.status == 200)
@@ -108,7 +128,7 @@ public:
 private:
     QString transferWithResume()
     {
-        const qint64 kept = partialPath_.isEmpty() ? 0 : QFileInfo(partialPath_).size();
+        const qint64 kept = resumableLength();
         if (kept > 0) {
             try {
                 return transfer(kept);
@@ -116,10 +136,25 @@ private:
                 qCDebug(lcDownloads) << "The server did not resume" << link_.toDisplayString() << "from byte" << kept
                                      << "- starting over";
                 file_.close();
-                discardPartial();
             }
         }
+        discardPartial();
         return transfer(std::nullopt);
+    }
+
+    // The length of the kept partial file when a range request may continue
+    // it: the same link, a validator to send, and less than the whole file.
+    qint64 resumableLength() const
+    {
+        if (partialPath_.isEmpty() || proof_.validator().isEmpty())
+            return 0;
+        if (proof_.link != link_) {
+            qCDebug(lcDownloads) << "The download link changed from" << proof_.link.toDisplayString()
+                                 << "- starting over";
+            return 0;
+        }
+        const qint64 kept = QFileInfo(partialPath_).size();
+        return kept < proof_.totalBytes ? kept : 0;
     }
 
     QString transfer(std::optional<qint64> rangeFrom)
@@ -127,7 +162,8 @@ private:
         rangeFrom_ = rangeFrom;
         accepted_ = false;
         qCDebug(lcDownloads) << "GET" << link_.toDisplayString() << "from byte" << rangeFrom.value_or(0);
-        runHttpGet(HttpRequest{link_, QByteArrayLiteral("identity"), rangeFrom}, *this);
+        const QByteArray ifRange = rangeFrom ? proof_.validator() : QByteArray();
+        runHttpGet(HttpRequest{link_, QByteArrayLiteral("identity"), rangeFrom, ifRange}, *this);
         if (!accepted_)
             throw AppException(QStringLiteral("Failed to download file"));
         try {
@@ -142,14 +178,24 @@ private:
         return targetPath_;
     }
 
+    // A 206 continues the kept file only when it is the rest of the very file
+    // the first answer began: from the kept length to the end, of the same
+    // whole size, with the same validator.
+    bool continuesKeptPartial(const ResponseHead& head) const
+    {
+        const bool sameFile =
+            proof_.etag.isEmpty() ? head.lastModified == proof_.lastModified : head.etag == proof_.etag;
+        return sameFile && head.contentEncoding.isEmpty() &&
+               sizeOfMatchingRange(head.contentRange, *rangeFrom_) == proof_.totalBytes;
+    }
+
     void openToResume(const ResponseHead& head)
     {
-        const std::optional<qint64> size = sizeOfMatchingRange(head.contentRange, *rangeFrom_);
-        if (!size)
+        if (!continuesKeptPartial(head))
             throw RangeNotHonoured();
         targetPath_ = joinPath(ensureDownloadsFolder(), fileName_);
         open(QIODevice::Append);
-        progress_ = {*rangeFrom_, *size};
+        progress_ = {*rangeFrom_, proof_.totalBytes};
     }
 
     void openToStartOver(const ResponseHead& head)
@@ -159,6 +205,7 @@ private:
         if (partialPath_.isEmpty() || !QFileInfo::exists(partialPath_))
             partialPath_ = createPartialFile(folder, fileName_);
         open(QIODevice::Truncate);
+        proof_ = proofOf(link_, head);
         // A decoded body's length is known only at its end.
         progress_ = {0, head.contentEncoding.isEmpty() ? head.contentLength : -1};
     }
@@ -209,6 +256,7 @@ private:
     const QUrl link_;
     const QString fileName_;
     QString partialPath_;
+    ResumeProof proof_;
     const std::shared_ptr<DownloadControl> control_;
     QString targetPath_;
     std::optional<qint64> rangeFrom_;
@@ -224,16 +272,17 @@ private:
 
 Task<QString> downloadVideo(QUrl link, QString fileName, std::shared_ptr<DownloadControl> control)
 {
-    auto transfer =
-        std::make_shared<VideoTransfer>(std::move(link), std::move(fileName), control->partialPath, control);
+    auto transfer = std::make_shared<VideoTransfer>(std::move(link), std::move(fileName), *control, control);
     auto run = [transfer] { return transfer->run(); };
     try {
         const QString path = co_await OnThreadOfItsOwn(run);
         control->partialPath.clear();
+        control->resumeProof = {};
         qCDebug(lcDownloads) << "Saved" << path;
         co_return path;
     } catch (...) {
         control->partialPath = transfer->keptPartial();
+        control->resumeProof = transfer->keptProof();
         qCDebug(lcDownloads) << "Failed:" << displayTextOf(std::current_exception())
                              << "- partial file kept:" << control->partialPath;
         throw;

@@ -19,10 +19,14 @@ namespace tideglass {
 //
 // With control: progress while the body arrives; a cancel ends the transfer
 // with DownloadCancelled and removes the partial file. Any other failure in
-// the transfer keeps the partial file and records it in control->partialPath,
-// and the next call with that control asks for the rest of it (a failure in
-// writing to the disk keeps nothing). Throws AppException("Failed to download
-// file") for a final status that is not 200.
+// the transfer keeps the partial file when the first answer gave a strong
+// validator (an ETag that is not weak, else Last-Modified) and a plain
+// length, and records both in control. The next call with that control, for
+// the same link, asks for the rest with If-Range and takes a 206 only when it
+// is that rest of that very file (same validator, same whole length); anything
+// else starts over from the first byte. A failure in writing to the disk keeps
+// nothing. Throws AppException("Failed to download file") for a final status
+// that is not 200, or 206 for such a resume.
 Task<QString> downloadVideo(QUrl link, QString fileName, std::shared_ptr<DownloadControl> control);
 
 } // namespace tideglass

@@ -4,6 +4,7 @@
 #include "fixture_server.h"
 #include "hostile_replies.h"
 #include "hostile_server.h"
+#include "mp4_bytes.h"
 #include "sample_site_process.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <QTest>
 
 #include <pty.h>
+
+#include <atomic>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,7 +88,7 @@ class CliTest : public QObject {
         test::HostileServer server;
         QString folder;
         QString goodFile;
-        const QByteArray goodVideo = QByteArray(300'000, 'G');
+        const QByteArray goodVideo = QByteArray::fromStdString(test::wholeMp4(300'000, 'G'));
     };
 
     std::unique_ptr<HostileVictim> hostileVictim()
@@ -230,6 +233,55 @@ private slots:
         QCOMPARE(everythingIn(victim->folder), QStringList{"Victim-4K.mp4"});
     }
 
+    // A transfer cut halfway is tried again and resumed where the server
+    // proves the file the same; once the retries are used up the failure
+    // stands and the old file stays.
+    void retriesResumeACutDownload_data()
+    {
+        QTest::addColumn<int>("cutAttempts");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("ranges");
+        QTest::newRow("resumed at the first retry") << 1 << 0 << QStringList{"", "bytes=500000-"};
+        QTest::newRow("retries used up") << 2 << 1 << QStringList{"", "bytes=500000-"};
+    }
+
+    void retriesResumeACutDownload()
+    {
+        QFETCH(int, cutAttempts);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, ranges);
+        const auto victim = hostileVictim();
+        const std::string& clip = test::hostileClip();
+        auto attempts = std::make_shared<std::atomic<int>>(0);
+        victim->server.handle("/dl/victim.mp4", [=, &clip](const test::RawRequest& request,
+                                                           test::RawConnection& connection) {
+            const size_t from = request.rangeFrom() ? size_t(*request.rangeFrom()) : 0;
+            const std::string range = "bytes " + std::to_string(from) + "-" + std::to_string(clip.size() - 1) + "/" +
+                                      std::to_string(clip.size());
+            std::vector<std::pair<std::string, std::string>> headers{{"ETag", "\"a\""},
+                                                                     {"Content-Length",
+                                                                      std::to_string(clip.size() - from)}};
+            if (from > 0)
+                headers.emplace_back("Content-Range", range);
+            connection.send(test::responseHead(from > 0 ? 206 : 200, headers));
+            const std::string_view rest = std::string_view(clip).substr(from);
+            connection.send((*attempts)++ < cutAttempts ? rest.substr(0, rest.size() / 2) : rest);
+        });
+        const CliRun run = cli({"download", victim->server.origin() + "/victim/", "--4k", "--title", "Victim",
+                                "--retries", QString::number(cutAttempts == 1 ? 2 : 1)},
+                               victim->server.origin());
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains("- retrying in 1 s"), run.err.constData());
+        QVERIFY(contentsOf(victim->goodFile) == (exitCode == 0 ? QByteArray::fromStdString(clip) : victim->goodVideo));
+        QCOMPARE(everythingIn(victim->folder), QStringList{"Victim-4K.mp4"});
+        QStringList asked;
+        for (const test::RawRequest& request : victim->server.requests()) {
+            if (request.target == "/dl/victim.mp4")
+                asked.append(QString::fromStdString(request.headers.count("range") ? request.headers.at("range") : ""));
+        }
+        QCOMPARE(asked, ranges);
+    }
+
     void failuresAndUsage()
     {
         test::FixtureServer broken;
@@ -239,6 +291,7 @@ private slots:
         QCOMPARE(failed.err.trimmed(), QByteArray("Exception: Failed to load categories"));
         QCOMPARE(cli({"frobnicate"}).exitCode, 2);
         QCOMPARE(cli({"download", "http://x/"}).exitCode, 2); // neither --hd nor --4k
+        QCOMPARE(cli({"download", "http://x/", "--hd", "--retries", "-1"}).exitCode, 2);
         QVERIFY(cli({}).err.contains("usage:"));
     }
 };

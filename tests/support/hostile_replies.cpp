@@ -1,5 +1,7 @@
 #include "hostile_replies.h"
 
+#include "mp4_bytes.h"
+
 #include <QRegularExpression>
 
 namespace tideglass::test {
@@ -66,7 +68,7 @@ const QString closedEarly = QStringLiteral(R"(transfer closed with \d+ bytes rem
 
 const std::string& hostileClip()
 {
-    static const std::string clip = patterned(1'000'000, 'v');
+    static const std::string clip = wholeMp4(1'000'000, 'v');
     return clip;
 }
 

@@ -116,9 +116,14 @@ std::string clipOf(size_t size)
     return bytes;
 }
 
+// The file's validator proves that a retry may resume it.
+const std::string clipEtag = "\"clip\"";
+
 std::string videoHead(size_t length)
 {
-    return test::responseHead(200, {{"Content-Type", "video/mp4"}, {"Content-Length", std::to_string(length)}});
+    return test::responseHead(200, {{"Content-Type", "video/mp4"},
+                                    {"Content-Length", std::to_string(length)},
+                                    {"ETag", clipEtag}});
 }
 
 // Every file in the folder, hidden ones (a kept partial file) included.
@@ -399,6 +404,7 @@ private slots:
                 const std::string range = "bytes " + std::to_string(from) + "-" + std::to_string(clip.size() - 1) +
                                           "/" + std::to_string(clip.size());
                 connection.send(test::responseHead(206, {{"Content-Type", "video/mp4"},
+                                                         {"ETag", clipEtag},
                                                          {"Content-Length", std::to_string(clip.size() - from)},
                                                          {"Content-Range", range}})) &&
                     connection.send(std::string_view(clip).substr(from));
