@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "downloads_store.h"
 #include "http_transfer.h"
+#include "mp4_check.h"
 #include "site_logging.h"
 
 #include <QCoreApplication>
@@ -74,7 +75,7 @@ public:
             return transferWithResume();
         } catch (...) {
             file_.close();
-            if (control_->isCancelled() || diskFailed_ || proof_.validator().isEmpty())
+            if (control_->isCancelled() || partialUseless_ || proof_.validator().isEmpty())
                 discardPartial();
             if (control_->isCancelled())
                 throw DownloadCancelled();
@@ -110,7 +111,7 @@ public:
         try {
             writeAll(file_, data, size);
         } catch (...) {
-            diskFailed_ = true;
+            partialUseless_ = true;
             throw;
         }
         progress_.receivedBytes += size;
@@ -167,15 +168,24 @@ private:
         if (!accepted_)
             throw AppException(QStringLiteral("Failed to download file"));
         try {
+            requireWholeVideo();
             syncAndClose(file_);
         } catch (...) {
-            diskFailed_ = true;
+            partialUseless_ = true;
             throw;
         }
         replaceFile(partialPath_, targetPath_);
         partialPath_.clear();
         postProgress();
         return targetPath_;
+    }
+
+    // A body that is not a whole MP4 is no wallpaper, even when the transfer
+    // itself looked whole (a server that closes to end the body, say).
+    void requireWholeVideo() const
+    {
+        if (!isCompleteMp4(partialPath_))
+            throw PlatformError(QStringLiteral("The downloaded file is not a complete MP4 video"));
     }
 
     // A 206 continues the kept file only when it is the rest of the very file
@@ -216,7 +226,7 @@ private:
         // Unbuffered: the body arrives in large pieces already, and writeAll
         // goes to the file's handle itself.
         if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered | mode)) {
-            diskFailed_ = true;
+            partialUseless_ = true;
             throw PlatformError(file_.errorString());
         }
         accepted_ = true;
@@ -261,7 +271,7 @@ private:
     QString targetPath_;
     std::optional<qint64> rangeFrom_;
     bool accepted_ = false;
-    bool diskFailed_ = false;
+    bool partialUseless_ = false; // a failure keeps nothing: the disk failed, or the file is wrong
     QFile file_;
     DownloadProgress progress_;
     DownloadProgress posted_;

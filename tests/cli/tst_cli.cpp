@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <pty.h>
 
 #include <atomic>
@@ -41,16 +43,21 @@ class CliTest : public QObject {
     QTemporaryDir home_;
     std::unique_ptr<test::SampleSiteProcess> site_;
 
-    CliRun cli(QStringList arguments, const QString& origin = {})
+    void startCli(QProcess& process, QStringList arguments, const QString& origin = {})
     {
         arguments.prepend(origin.isEmpty() ? site_->origin() : origin);
         arguments.prepend("--site");
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", home_.path());
         environment.remove("XDG_CONFIG_HOME");
         process.setProcessEnvironment(environment);
         process.start(TIDEGLASS_CLI_EXECUTABLE, arguments);
+    }
+
+    CliRun cli(QStringList arguments, const QString& origin = {})
+    {
+        QProcess process;
+        startCli(process, std::move(arguments), origin);
         process.waitForFinished(60000);
         return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
     }
@@ -280,6 +287,43 @@ private slots:
                 asked.append(QString::fromStdString(request.headers.count("range") ? request.headers.at("range") : ""));
         }
         QCOMPARE(asked, ranges);
+    }
+
+    // Ctrl+C or SIGTERM while the file arrives: the download ends at once,
+    // its partial file goes with it, and the exit tells of the signal.
+    void signalRemovesThePartial_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+    }
+
+    void signalRemovesThePartial()
+    {
+        QFETCH(int, signal);
+        const auto victim = hostileVictim();
+        victim->server.handle("/dl/victim.mp4", [](const test::RawRequest&, test::RawConnection& connection) {
+            const std::string& clip = test::hostileClip();
+            connection.send(
+                test::responseHead(200, {{"Content-Length", std::to_string(clip.size())}, {"ETag", "\"a\""}}));
+            connection.send(std::string_view(clip).substr(0, 100'000));
+            connection.stall();
+        });
+        QProcess process;
+        startCli(process, {"download", victim->server.origin() + "/victim/", "--4k", "--title", "Victim"},
+                 victim->server.origin());
+        const auto partialHasArrived = [&] {
+            const QStringList partials = QDir(victim->folder).entryList({".*.partial"}, QDir::Files | QDir::Hidden);
+            return partials.size() == 1 && QFileInfo(victim->folder + "/" + partials[0]).size() == 100'000;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(partialHasArrived(), 60'000);
+        QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
+        QVERIFY(process.waitForFinished(60'000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 128 + signal);
+        QCOMPARE(process.readAllStandardError().trimmed(), QByteArray("Download cancelled"));
+        QCOMPARE(everythingIn(victim->folder), QStringList{"Victim-4K.mp4"});
+        QVERIFY(contentsOf(victim->goodFile) == victim->goodVideo);
     }
 
     void failuresAndUsage()

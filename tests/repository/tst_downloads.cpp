@@ -2,6 +2,7 @@
 // files under a temporary HOME.
 
 #include "fixture_server.h"
+#include "mp4_bytes.h"
 #include "repository/clipvale_repository.h"
 #include "run_task.h"
 #include "site/site_address.h"
@@ -24,10 +25,7 @@ namespace {
 
 QByteArray videoBytes(char seed, int size)
 {
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(seed + i * 7);
-    return bytes;
+    return QByteArray::fromStdString(test::wholeMp4(size_t(size), seed));
 }
 
 void serveVideo(FixtureServer& server, const std::string& path, const QByteArray& bytes, int status = 200)

@@ -7,6 +7,7 @@
 #include "fixture_server.h"
 #include "hostile_server.h"
 #include "message_host.h"
+#include "mp4_bytes.h"
 #include "opened_urls.h"
 #include "site/records.h"
 #include "site/site_address.h"
@@ -36,10 +37,7 @@ namespace {
 
 QByteArray videoBytes(int size)
 {
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(i * 7 + 3);
-    return bytes;
+    return QByteArray::fromStdString(test::wholeMp4(size_t(size)));
 }
 
 QByteArray contentsOf(const QString& path)
@@ -110,10 +108,7 @@ private:
 
 std::string clipOf(size_t size)
 {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = char(i * 13 + 5);
-    return bytes;
+    return test::wholeMp4(size, 'c');
 }
 
 // The file's validator proves that a retry may resume it.
