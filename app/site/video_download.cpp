@@ -4,6 +4,7 @@
 #include "core/failure.h"
 #include "core/paths.h"
 #include "downloads_store.h"
+#include "file_names.h"
 #include "http_transfer.h"
 #include "mp4_check.h"
 #include "site_logging.h"
@@ -188,6 +189,17 @@ private:
             throw PlatformError(QStringLiteral("The downloaded file is not a complete MP4 video"));
     }
 
+    // The file's name in folder: on Windows cut to keep the path short enough.
+    QString fileNameIn(const QString& folder) const
+    {
+#ifdef Q_OS_WIN
+        return fileNameFittingWindowsPath(folder, fileName_);
+#else
+        Q_UNUSED(folder);
+        return fileName_;
+#endif
+    }
+
     // A 206 continues the kept file only when it is the rest of the very file
     // the first answer began: from the kept length to the end, of the same
     // whole size, with the same validator.
@@ -203,7 +215,8 @@ private:
     {
         if (!continuesKeptPartial(head))
             throw RangeNotHonoured();
-        targetPath_ = joinPath(ensureDownloadsFolder(), fileName_);
+        const QString folder = ensureDownloadsFolder();
+        targetPath_ = joinPath(folder, fileNameIn(folder));
         open(QIODevice::Append);
         progress_ = {*rangeFrom_, proof_.totalBytes};
     }
@@ -211,9 +224,9 @@ private:
     void openToStartOver(const ResponseHead& head)
     {
         const QString folder = ensureDownloadsFolder();
-        targetPath_ = joinPath(folder, fileName_);
+        targetPath_ = joinPath(folder, fileNameIn(folder));
         if (partialPath_.isEmpty() || !QFileInfo::exists(partialPath_))
-            partialPath_ = createPartialFile(folder, fileName_);
+            partialPath_ = createPartialFile(folder, fileNameIn(folder));
         open(QIODevice::Truncate);
         proof_ = proofOf(link_, head);
         // A decoded body's length is known only at its end.

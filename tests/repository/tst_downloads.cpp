@@ -172,6 +172,31 @@ private slots:
         QCOMPARE(*runToEnd(repository_.listDownloadedWallpapers()).value, QStringList{path});
     }
 
+    // Titles too long for a file name download under a shortened one that
+    // keeps the quality: the hidden partial file's longer name fits too.
+    void longTitlesDownloadUnderAShortenedName_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("231 bytes") << QString(231, 'a');
+        QTest::newRow("248 bytes") << QString(248, 'b');
+        QTest::newRow("2-byte letters") << QString::fromUtf8("é").repeated(124);
+        QTest::newRow("4-byte letters") << QString::fromUtf8("🌃").repeated(62);
+    }
+
+    void longTitlesDownloadUnderAShortenedName()
+    {
+        QFETCH(QString, title);
+        TemporaryHome home;
+        const auto outcome = runToEnd(repository_.downloadWallpaper(wallpaper(title), true));
+        QCOMPARE(outcome.failureText(), QString());
+        const QString name = QFileInfo(*outcome.value).fileName();
+        QVERIFY(name.endsWith("-4K.mp4"));
+        QVERIFY(title.startsWith(name.chopped(7)));
+        QVERIFY(name.toUtf8().size() <= 255);
+        QCOMPARE(contentsOf(*outcome.value), uhdBytes_);
+        QCOMPARE(*runToEnd(repository_.listDownloadedWallpapers()).value, QStringList{*outcome.value});
+    }
+
     void firstListingCreatesTheFolderEmpty()
     {
         TemporaryHome home;
