@@ -13,8 +13,13 @@
 #include <QFile>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace tideglass;
 using test::FixtureServer;
@@ -26,6 +31,20 @@ namespace {
 QByteArray videoBytes(char seed, int size)
 {
     return QByteArray::fromStdString(test::wholeMp4(size_t(size), seed));
+}
+
+// While set, every fsync and fdatasync of this process fails as a dying disk
+// makes it. The site library is linked in statically, so these definitions
+// take the place of the C library's for its calls.
+std::atomic<bool> syncFails = false;
+
+int syncUnlessFailing(long call, int descriptor)
+{
+    if (syncFails) {
+        errno = EIO;
+        return -1;
+    }
+    return int(syscall(call, descriptor));
 }
 
 void serveVideo(FixtureServer& server, const std::string& path, const QByteArray& bytes, int status = 200)
@@ -70,6 +89,16 @@ private:
 };
 
 } // namespace
+
+extern "C" int fsync(int descriptor)
+{
+    return syncUnlessFailing(SYS_fsync, descriptor);
+}
+
+extern "C" int fdatasync(int descriptor)
+{
+    return syncUnlessFailing(SYS_fdatasync, descriptor);
+}
 
 class DownloadsTest : public QObject {
     Q_OBJECT
@@ -170,6 +199,22 @@ private slots:
         QCOMPARE(QDir(home.downloadsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Neon-HD.mp4"});
         QCOMPARE(*runToEnd(repository_.listDownloadedWallpapers()).value, QStringList{path});
+    }
+
+    // A file whose data may not have reached the disk never replaces one
+    // that has: a failed fsync fails the download and keeps the old file.
+    void failedSyncKeepsThePreviousFile()
+    {
+        TemporaryHome home;
+        const QString path = *runToEnd(repository_.downloadWallpaper(wallpaper("Neon"), false)).value;
+        serveVideo(*server_, "/dl/neon-hd.mp4", videoBytes('z', 50000));
+        syncFails = true;
+        const auto outcome = runToEnd(repository_.downloadWallpaper(wallpaper("Neon"), false));
+        syncFails = false;
+        QCOMPARE(outcome.failureText(), QString::fromLocal8Bit(std::strerror(EIO)));
+        QCOMPARE(contentsOf(path), hdBytes_);
+        QCOMPARE(QDir(home.downloadsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Neon-HD.mp4"});
     }
 
     // Titles too long for a file name download under a shortened one that

@@ -425,6 +425,14 @@ private slots:
         QCOMPARE(shown.last(), qint64(clip.size()));
     }
 
+    // A transfer shows as stalled only after a whole minute without a byte:
+    // slow mirrors often pause for many seconds and then go on.
+    void stalledAfterAMinuteByDefault()
+    {
+        QCOMPARE(list_->stallAfterMs(), 60'000);
+        QCOMPARE(list_->property("stallAfterMs").toInt(), 60'000);
+    }
+
     // Nothing arrives for longer than the threshold: the row says so, and the
     // download goes on waiting until the answer comes.
     void stalledWhileNothingArrives()
