@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <memory>
 #include <optional>
 
 namespace tideglass {
@@ -76,6 +77,7 @@ public:
             return transferWithResume();
         } catch (...) {
             file_.close();
+            partialLock_.reset();
             if (control_->isCancelled() || partialUseless_ || proof_.validator().isEmpty())
                 discardPartial();
             if (control_->isCancelled())
@@ -176,6 +178,7 @@ private:
             throw;
         }
         replaceFile(partialPath_, targetPath_);
+        partialLock_.reset();
         partialPath_.clear();
         postProgress();
         return targetPath_;
@@ -217,6 +220,7 @@ private:
             throw RangeNotHonoured();
         const QString folder = ensureDownloadsFolder();
         targetPath_ = joinPath(folder, fileNameIn(folder));
+        lockPartial();
         open(QIODevice::Append);
         progress_ = {*rangeFrom_, proof_.totalBytes};
     }
@@ -227,6 +231,7 @@ private:
         targetPath_ = joinPath(folder, fileNameIn(folder));
         if (partialPath_.isEmpty() || !QFileInfo::exists(partialPath_))
             partialPath_ = createPartialFile(folder, fileNameIn(folder));
+        lockPartial();
         open(QIODevice::Truncate);
         proof_ = proofOf(link_, head);
         // A decoded body's length is known only at its end.
@@ -245,8 +250,20 @@ private:
         accepted_ = true;
     }
 
+    // Held until the transfer ends, so that no other process (another
+    // window clearing orphans at its start, say) removes the file meanwhile.
+    void lockPartial()
+    {
+        partialLock_ = std::make_unique<FileLock>(partialPath_);
+        if (!partialLock_->held()) {
+            partialLock_.reset();
+            throw PlatformError(QStringLiteral("The partial file %1 is in use by another download").arg(partialPath_));
+        }
+    }
+
     void discardPartial()
     {
+        partialLock_.reset();
         if (!partialPath_.isEmpty())
             QFile::remove(partialPath_);
         partialPath_.clear();
@@ -279,6 +296,7 @@ private:
     const QUrl link_;
     const QString fileName_;
     QString partialPath_;
+    std::unique_ptr<FileLock> partialLock_;
     ResumeProof proof_;
     const std::shared_ptr<DownloadControl> control_;
     QString targetPath_;

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
@@ -21,6 +22,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 using namespace tideglass;
@@ -431,6 +433,35 @@ private slots:
         writeFile(folder + "notes.partial", "x");
         QVERIFY(!runToEnd(repository_.removeOrphanedPartials()).failed());
         QCOMPARE(everythingIn(home.downloadsFolder()), (QStringList{"Neon-HD.mp4", "notes.partial"}));
+    }
+
+    // A partial file that a download in another process is writing is no
+    // orphan: clearing orphans leaves it, and removes one that nobody holds.
+    void orphanRemovalLeavesAPartialBeingWritten()
+    {
+        TemporaryHome home;
+        server_->handle("/dl/victim.mp4", [](const RawRequest&, RawConnection& connection) {
+            const std::string& clip = test::hostileClip();
+            connection.send(test::responseHead(200, {{"Content-Length", std::to_string(clip.size())}}));
+            connection.send(std::string_view(clip).substr(0, 100'000));
+            connection.stall();
+        });
+        QProcess cli; // inherits the temporary HOME
+        cli.start(TIDEGLASS_CLI_EXECUTABLE,
+                  {"--site", server_->origin(), "download", victim().pageUrl(), "--4k", "--title", "Victim"});
+        const QString folder = home.downloadsFolder();
+        const auto partials = [&folder] { return QDir(folder).entryList({".*.partial"}, QDir::Files | QDir::Hidden); };
+        QTRY_VERIFY_WITH_TIMEOUT(partials().size() == 1 && QFileInfo(folder + "/" + partials()[0]).size() == 100'000,
+                                 60'000);
+        const QStringList written = partials();
+        writeFile(folder + "/.Earlier-HD.mp4.1a2b.partial", "x");
+
+        QVERIFY(!runToEnd(repository_.removeOrphanedPartials()).failed());
+        QCOMPARE(everythingIn(folder), written);
+
+        QCOMPARE(::kill(pid_t(cli.processId()), SIGTERM), 0);
+        QVERIFY(cli.waitForFinished(60'000));
+        QCOMPARE(everythingIn(folder), QStringList{});
     }
 
     void fullDiskFailsWithTheSystemsTextAndLeavesNothing()
