@@ -13,7 +13,9 @@
 namespace tideglass {
 
 // Downloads link into the downloads folder as fileName; yields the file's
-// path. The folder is looked up and created only once the file's status is
+// path. The body is saved only when it is a whole MP4 (its top-level box sizes
+// add up to its length); otherwise the download fails with "The downloaded
+// file is not a complete MP4 video". The folder is looked up and created only once the file's status is
 // 200: a failure before that leaves the disk untouched, and an existing file
 // of that name stays whole on any failure.
 //
