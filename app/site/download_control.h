@@ -4,7 +4,9 @@
 
 #include "core/failure.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QUrl>
 #include <QtGlobal>
 
 #include <atomic>
@@ -15,6 +17,19 @@ namespace tideglass {
 struct DownloadProgress {
     qint64 receivedBytes = 0; // of the whole file, a resumed part included
     qint64 totalBytes = -1;   // -1 while the size is unknown
+};
+
+// What proves that a later answer's bytes continue a kept partial file: the
+// first answer's address, its length and its strong validator, a strong ETag
+// or, without one, its Last-Modified date.
+struct ResumeProof {
+    QUrl link;
+    qint64 totalBytes = -1;
+    QByteArray etag;         // strong, quotes included; empty when there was none
+    QByteArray lastModified; // compared only when there is no etag
+
+    // The If-Range header's value; empty when nothing proves a resume.
+    QByteArray validator() const { return etag.isEmpty() ? lastModified : etag; }
 };
 
 // Shared (std::shared_ptr) between the starter and the running download. Every
@@ -32,8 +47,11 @@ public:
     bool isCancelled() const { return cancelled_; }
 
     // Set by the download: the hidden partial file that a failed attempt left
-    // for a retry with this same control to resume; empty when there is none.
+    // for a retry with this same control to resume, and what proves that the
+    // rest the server sends then belongs to it. A failed attempt keeps a
+    // partial file only when its first answer gave such a proof.
     QString partialPath;
+    ResumeProof resumeProof;
 
     // A retry clears the flag before it starts again.
     void resetCancel() { cancelled_ = false; }

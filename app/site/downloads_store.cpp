@@ -18,7 +18,9 @@
 
 #ifdef Q_OS_WIN
 #  include <io.h>
+#  include <windows.h>
 #else
+#  include <sys/file.h>
 #  include <unistd.h>
 #endif
 
@@ -83,12 +85,79 @@ QString createPartialFile(const QString& folder, const QString& fileName)
     }
 }
 
+#ifdef Q_OS_WIN
+
+namespace {
+
+// The one byte locked: past the end of any file there can be.
+OVERLAPPED lockedRegion()
+{
+    OVERLAPPED region{};
+    region.Offset = 0xFFFFFFFE;
+    region.OffsetHigh = 0x7FFFFFFF;
+    return region;
+}
+
+} // namespace
+
+FileLock::FileLock(const QString& path)
+{
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    const HANDLE handle =
+        CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    handle_ = handle;
+    OVERLAPPED region = lockedRegion();
+    held_ = LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &region) != 0;
+}
+
+void FileLock::release()
+{
+    if (!handle_)
+        return;
+    if (held_) {
+        OVERLAPPED region = lockedRegion();
+        UnlockFileEx(static_cast<HANDLE>(handle_), 0, 1, 0, &region);
+    }
+    CloseHandle(static_cast<HANDLE>(handle_));
+    handle_ = nullptr;
+    held_ = false;
+}
+
+#else
+
+FileLock::FileLock(const QString& path) : file_(path)
+{
+    // A handle of its own: the lock lasts while the download's writing
+    // handle is closed before the rename.
+    held_ = file_.open(QIODevice::ReadOnly) && flock(file_.handle(), LOCK_EX | LOCK_NB) == 0;
+}
+
+void FileLock::release()
+{
+    file_.close(); // closing the handle ends its lock
+    held_ = false;
+}
+
+#endif
+
+FileLock::~FileLock()
+{
+    release();
+}
+
 void removePartialFiles(const QString& folder)
 {
     const QString pattern = QStringLiteral(".*") + partialSuffix;
     const QDir dir(folder, pattern, QDir::NoSort, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : dir.entryList())
-        QFile::remove(dir.filePath(name));
+    for (const QString& name : dir.entryList()) {
+        const QString path = dir.filePath(name);
+        const FileLock lock(path);
+        if (lock.held())
+            QFile::remove(path);
+    }
 }
 
 void writeAll(QFile& file, const char* data, qsizetype size)

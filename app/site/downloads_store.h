@@ -2,10 +2,9 @@
 // The downloads folder: the application's only persistent store. Blocking
 // file-system functions; the repository runs them off the GUI thread.
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
-
-class QFile;
 
 namespace tideglass {
 
@@ -24,8 +23,36 @@ QStringList listVideoFiles(const QString& folder);
 // Throws PlatformError.
 QString createPartialFile(const QString& folder, const QString& fileName);
 
+// An exclusive lock on a file, held through a handle of its own for as long
+// as the object lives: flock on Linux, LockFileEx on Windows (on a byte past
+// any real end, so that the lock hinders no reading or writing of the file).
+// Another process, or another handle in this one, cannot take it meanwhile.
+// A download holds its partial file's lock from the first byte to the rename.
+class FileLock {
+public:
+    // Tries once to take the lock; held() tells whether that worked.
+    explicit FileLock(const QString& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    void release();
+
+    bool held_ = false;
+#ifdef Q_OS_WIN
+    void* handle_ = nullptr; // opened to share reading, writing and deleting
+#else
+    QFile file_;
+#endif
+};
+
 // Removes the partial files that downloads left in folder; a missing folder
-// holds none. Never fails: a file that cannot be removed stays.
+// holds none. A partial file whose lock another download holds is being
+// written, by this process or another, and stays. Never fails: a file that
+// cannot be removed stays.
 void removePartialFiles(const QString& folder);
 
 // Writes all of data to the open, unbuffered file. Throws PlatformError with

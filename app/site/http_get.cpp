@@ -46,7 +46,7 @@ Task<HttpResponse> httpGet(QUrl url, std::stop_token stop)
 {
     auto fetch = [url] {
         PageReader reader;
-        runHttpGet(HttpRequest{url, QByteArrayLiteral("gzip, deflate"), std::nullopt}, reader);
+        runHttpGet(HttpRequest{url, QByteArrayLiteral("gzip, deflate"), std::nullopt, QByteArray()}, reader);
         return reader.response();
     };
     HttpResponse response = co_await OnThreadOfItsOwn(fetch, stop);

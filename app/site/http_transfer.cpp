@@ -6,8 +6,11 @@
 
 #include <curl/curl.h>
 
+#include <QSet>
+
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace tideglass {
 namespace {
@@ -15,6 +18,8 @@ namespace {
 constexpr long maximumRedirects = 5;
 // Large reads keep the per-call cost of a fast local transfer low.
 constexpr long receiveBufferBytes = 512 * 1024;
+// As many content codings as curl's own decoding takes.
+constexpr qsizetype maximumContentCodings = 5;
 
 void initialiseCurlOnce()
 {
@@ -39,23 +44,14 @@ class Transfer {
 public:
     Transfer(CURL* handle, ResponseReader& reader) : handle_(handle), reader_(reader) {}
 
-    // Each header line of every response, redirects included.
-    void readHeaderLine(QByteArray line)
+    // Each header line of every response, redirects included. False ends the
+    // transfer: the head is one whose body cannot be trusted.
+    bool readHeaderLine(QByteArray line)
     {
-        line = line.trimmed();
-        if (line.startsWith("HTTP/")) { // a new response begins
-            head_ = ResponseHead();
-            return;
-        }
-        const qsizetype colon = line.indexOf(':');
-        if (colon < 0)
-            return;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "content-encoding" && value.toLower() != "identity")
-            head_.contentEncoding = value;
-        else if (name == "content-range")
-            head_.contentRange = value;
+        return guarded([&] {
+            readHeaderField(line.trimmed());
+            return true;
+        });
     }
 
     // False ends the transfer: the reader wants no body, or failed.
@@ -65,11 +61,7 @@ public:
             if (!deliverHead())
                 return false;
             receivedBytes_ += size;
-            if (decoder_)
-                decoder_->decode(data, size,
-                                 [this](const char* decoded, qsizetype length) { reader_.readBody(decoded, length); });
-            else
-                reader_.readBody(data, size);
+            decodeFrom(0, data, size);
             return true;
         });
     }
@@ -94,8 +86,8 @@ public:
             throw PlatformError(QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code)));
         if (!deliverHead()) // a body of no bytes reaches no readBody
             return head_;
-        if (decoder_)
-            decoder_->finish();
+        for (const auto& decoder : decoders_)
+            decoder->finish();
         if (head_.contentLength >= 0 && receivedBytes_ != head_.contentLength) {
             throw PlatformError(QStringLiteral("The response body has %1 bytes, not the %2 announced")
                                     .arg(receivedBytes_)
@@ -105,6 +97,66 @@ public:
     }
 
 private:
+    void readHeaderField(const QByteArray& line)
+    {
+        if (line.startsWith("HTTP/")) { // a new response begins
+            head_ = ResponseHead();
+            contentLengths_.clear();
+            return;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0)
+            return;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-encoding")
+            addContentCodings(value);
+        else if (name == "transfer-encoding")
+            requireOnlyChunked(value);
+        else if (name == "content-length")
+            addContentLengths(value);
+        else if (name == "content-range")
+            head_.contentRange = value;
+        else if (name == "etag")
+            head_.etag = value;
+        else if (name == "last-modified")
+            head_.lastModified = value;
+    }
+
+    // Codings may come in one list or in several lines, in the order they
+    // were applied.
+    void addContentCodings(const QByteArray& value)
+    {
+        for (const QByteArray& coding : value.split(',')) {
+            const QByteArray name = coding.trimmed().toLower();
+            if (name.isEmpty() || name == "identity")
+                continue;
+            if (!head_.contentEncoding.isEmpty())
+                head_.contentEncoding += ", ";
+            head_.contentEncoding += name;
+        }
+    }
+
+    // Only chunked frames a body of its own: any other transfer coding
+    // would hand over bytes that are not the body.
+    static void requireOnlyChunked(const QByteArray& value)
+    {
+        for (const QByteArray& coding : value.split(',')) {
+            if (coding.trimmed().toLower() != "chunked")
+                throw PlatformError(QStringLiteral("Unsupported transfer encoding in the response: %1")
+                                        .arg(QString::fromLatin1(value)));
+        }
+    }
+
+    // Two lengths that differ leave the body's end unknown.
+    void addContentLengths(const QByteArray& value)
+    {
+        for (const QByteArray& length : value.split(','))
+            contentLengths_.insert(length.trimmed());
+        if (contentLengths_.size() > 1)
+            throw PlatformError(QStringLiteral("The response has conflicting Content-Length headers"));
+    }
+
     // Runs a reader call; a failure ends the transfer and is kept to rethrow.
     template <typename Call>
     bool guarded(Call call)
@@ -130,9 +182,34 @@ private:
         head_.contentLength = length;
         headAccepted_ = reader_.acceptHead(head_);
         bodySkipped_ = !headAccepted_;
-        if (headAccepted_ && !head_.contentEncoding.isEmpty())
-            decoder_ = std::make_unique<ContentDecoder>(head_.contentEncoding);
+        if (headAccepted_)
+            startDecoders();
         return headAccepted_;
+    }
+
+    // One decoder for each content coding, the last applied first.
+    void startDecoders()
+    {
+        if (head_.contentEncoding.isEmpty())
+            return;
+        const QList<QByteArray> codings = head_.contentEncoding.split(',');
+        if (codings.size() > maximumContentCodings)
+            throw PlatformError(QStringLiteral("Too many content encodings in the response body: %1")
+                                    .arg(QString::fromLatin1(head_.contentEncoding)));
+        for (auto coding = codings.rbegin(); coding != codings.rend(); ++coding)
+            decoders_.push_back(std::make_unique<ContentDecoder>(coding->trimmed()));
+    }
+
+    // Passes bytes through the decoders from the index on, then to the reader.
+    void decodeFrom(size_t index, const char* data, qsizetype size)
+    {
+        if (index == decoders_.size()) {
+            reader_.readBody(data, size);
+            return;
+        }
+        decoders_[index]->decode(data, size, [this, index](const char* decoded, qsizetype length) {
+            decodeFrom(index + 1, decoded, length);
+        });
     }
 
     CURL* handle_;
@@ -141,15 +218,16 @@ private:
     bool headDelivered_ = false;
     bool headAccepted_ = false;
     bool bodySkipped_ = false;
-    std::unique_ptr<ContentDecoder> decoder_;
-    qint64 receivedBytes_ = 0; // as sent, before any decoding
+    std::vector<std::unique_ptr<ContentDecoder>> decoders_; // the last coding applied first
+    QSet<QByteArray> contentLengths_;                       // of the response being read
+    qint64 receivedBytes_ = 0;                              // as sent, before any decoding
     std::exception_ptr failure_;
 };
 
 size_t onHeader(char* data, size_t size, size_t count, void* transfer)
 {
-    static_cast<Transfer*>(transfer)->readHeaderLine(QByteArray(data, qsizetype(size * count)));
-    return size * count;
+    const size_t bytes = size * count;
+    return static_cast<Transfer*>(transfer)->readHeaderLine(QByteArray(data, qsizetype(bytes))) ? bytes : 0;
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* transfer)
@@ -182,13 +260,21 @@ ResponseHead runHttpGet(const HttpRequest& request, ResponseReader& reader)
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, maximumRedirects);
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");    // no proxy from the environment
+    curl_easy_setopt(curl, CURLOPT_PROXY, ""); // no proxy from the environment
+#ifdef Q_OS_WIN
+    // Schannel fails a certificate whose revocation list cannot be reached,
+    // as behind many proxies; a certificate found revoked still fails.
+    curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_REVOKE_BEST_EFFORT));
+#endif
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // safe on any thread
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, receiveBufferBytes);
     // curl's own decoding cannot tell a cut compressed stream from a whole one.
     curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     const std::unique_ptr<curl_slist, CurlListDeleter> headers(
         curl_slist_append(nullptr, ("Accept-Encoding: " + request.acceptEncoding).constData()));
+    // Appending to a list that has an entry yields that same list.
+    if (request.rangeFrom && !request.ifRange.isEmpty())
+        curl_slist_append(headers.get(), ("If-Range: " + request.ifRange).constData());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     if (request.rangeFrom)
         curl_easy_setopt(curl, CURLOPT_RANGE, range.constData());

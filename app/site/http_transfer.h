@@ -21,6 +21,8 @@ struct ResponseHead {
     qint64 contentLength = -1;  // as announced; -1 when none was
     QByteArray contentEncoding; // empty when the body is not encoded
     QByteArray contentRange;    // empty when absent
+    QByteArray etag;            // as sent, quotes and any W/ included; empty when absent
+    QByteArray lastModified;    // empty when absent
 };
 
 struct HttpRequest {
@@ -29,6 +31,9 @@ struct HttpRequest {
     // is decoded whatever was asked for; any other encoding fails.
     QByteArray acceptEncoding;
     std::optional<qint64> rangeFrom; // "Range: bytes=N-"
+    // Sent as If-Range with the range: the server sends the rest only while
+    // the file is still the one this validator names, else all of it.
+    QByteArray ifRange;
 };
 
 // Receives the final response. Its functions run on the transfer's thread; a

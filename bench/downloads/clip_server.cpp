@@ -1,6 +1,7 @@
 // A loopback server for the download benchmark:
 //   GET /wall/          a detail page with HD and 4K download links
-//   GET /dl/clip.mp4    a generated body of SIZE bytes with its Content-Length
+//   GET /dl/clip.mp4    a generated body of SIZE bytes with its Content-Length:
+//                       an ftyp box, then an mdat box that runs to the end
 // Usage: clip_server SIZE. Prints the port it listens on, then serves until killed.
 
 #include <httplib.h>
@@ -13,7 +14,16 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
+    // The download counts only a whole MP4: its first box is ftyp, and an
+    // mdat box whose size field is 0 takes the rest, however long.
+    static const std::string boxes("\0\0\0\x18"
+                                   "ftypisom\0\0\x02\0isommp41"
+                                   "\0\0\0\0"
+                                   "mdat",
+                                   32);
     const size_t bodySize = std::strtoull(argv[1], nullptr, 10);
+    if (bodySize < boxes.size())
+        return 2;
 
     // One generated 1 MiB block, sent over and over: the server stays small,
     // whatever the body size.
@@ -34,6 +44,9 @@ int main(int argc, char** argv)
     server.Get("/dl/clip.mp4", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content_provider(bodySize, "video/mp4",
                                       [&block](size_t offset, size_t length, httplib::DataSink& sink) {
+                                          if (offset < boxes.size())
+                                              return sink.write(boxes.data() + offset,
+                                                                std::min(length, boxes.size() - offset));
                                           const size_t start = offset % block.size();
                                           const size_t count = std::min(length, block.size() - start);
                                           return sink.write(block.data() + start, count);

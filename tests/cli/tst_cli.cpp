@@ -4,10 +4,12 @@
 #include "fixture_server.h"
 #include "hostile_replies.h"
 #include "hostile_server.h"
+#include "mp4_bytes.h"
 #include "sample_site_process.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,7 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <pty.h>
+
+#include <atomic>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,16 +43,21 @@ class CliTest : public QObject {
     QTemporaryDir home_;
     std::unique_ptr<test::SampleSiteProcess> site_;
 
-    CliRun cli(QStringList arguments, const QString& origin = {})
+    void startCli(QProcess& process, QStringList arguments, const QString& origin = {})
     {
         arguments.prepend(origin.isEmpty() ? site_->origin() : origin);
         arguments.prepend("--site");
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", home_.path());
         environment.remove("XDG_CONFIG_HOME");
         process.setProcessEnvironment(environment);
         process.start(TIDEGLASS_CLI_EXECUTABLE, arguments);
+    }
+
+    CliRun cli(QStringList arguments, const QString& origin = {})
+    {
+        QProcess process;
+        startCli(process, std::move(arguments), origin);
         process.waitForFinished(60000);
         return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
     }
@@ -85,7 +95,7 @@ class CliTest : public QObject {
         test::HostileServer server;
         QString folder;
         QString goodFile;
-        const QByteArray goodVideo = QByteArray(300'000, 'G');
+        const QByteArray goodVideo = QByteArray::fromStdString(test::wholeMp4(300'000, 'G'));
     };
 
     std::unique_ptr<HostileVictim> hostileVictim()
@@ -230,6 +240,92 @@ private slots:
         QCOMPARE(everythingIn(victim->folder), QStringList{"Victim-4K.mp4"});
     }
 
+    // A transfer cut halfway is tried again and resumed where the server
+    // proves the file the same; once the retries are used up the failure
+    // stands and the old file stays.
+    void retriesResumeACutDownload_data()
+    {
+        QTest::addColumn<int>("cutAttempts");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("ranges");
+        QTest::newRow("resumed at the first retry") << 1 << 0 << QStringList{"", "bytes=500000-"};
+        QTest::newRow("retries used up") << 2 << 1 << QStringList{"", "bytes=500000-"};
+    }
+
+    void retriesResumeACutDownload()
+    {
+        QFETCH(int, cutAttempts);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, ranges);
+        const auto victim = hostileVictim();
+        const std::string& clip = test::hostileClip();
+        auto attempts = std::make_shared<std::atomic<int>>(0);
+        victim->server.handle("/dl/victim.mp4", [=, &clip](const test::RawRequest& request,
+                                                           test::RawConnection& connection) {
+            const size_t from = request.rangeFrom() ? size_t(*request.rangeFrom()) : 0;
+            const std::string range = "bytes " + std::to_string(from) + "-" + std::to_string(clip.size() - 1) + "/" +
+                                      std::to_string(clip.size());
+            std::vector<std::pair<std::string, std::string>> headers{{"ETag", "\"a\""},
+                                                                     {"Content-Length",
+                                                                      std::to_string(clip.size() - from)}};
+            if (from > 0)
+                headers.emplace_back("Content-Range", range);
+            connection.send(test::responseHead(from > 0 ? 206 : 200, headers));
+            const std::string_view rest = std::string_view(clip).substr(from);
+            connection.send((*attempts)++ < cutAttempts ? rest.substr(0, rest.size() / 2) : rest);
+        });
+        const CliRun run = cli({"download", victim->server.origin() + "/victim/", "--4k", "--title", "Victim",
+                                "--retries", QString::number(cutAttempts == 1 ? 2 : 1)},
+                               victim->server.origin());
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains("- retrying in 1 s"), run.err.constData());
+        QVERIFY(contentsOf(victim->goodFile) == (exitCode == 0 ? QByteArray::fromStdString(clip) : victim->goodVideo));
+        QCOMPARE(everythingIn(victim->folder), QStringList{"Victim-4K.mp4"});
+        QStringList asked;
+        for (const test::RawRequest& request : victim->server.requests()) {
+            if (request.target == "/dl/victim.mp4")
+                asked.append(QString::fromStdString(request.headers.count("range") ? request.headers.at("range") : ""));
+        }
+        QCOMPARE(asked, ranges);
+    }
+
+    // Ctrl+C or SIGTERM while the file arrives: the download ends at once,
+    // its partial file goes with it, and the exit tells of the signal.
+    void signalRemovesThePartial_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+    }
+
+    void signalRemovesThePartial()
+    {
+        QFETCH(int, signal);
+        const auto victim = hostileVictim();
+        victim->server.handle("/dl/victim.mp4", [](const test::RawRequest&, test::RawConnection& connection) {
+            const std::string& clip = test::hostileClip();
+            connection.send(
+                test::responseHead(200, {{"Content-Length", std::to_string(clip.size())}, {"ETag", "\"a\""}}));
+            connection.send(std::string_view(clip).substr(0, 100'000));
+            connection.stall();
+        });
+        QProcess process;
+        startCli(process, {"download", victim->server.origin() + "/victim/", "--4k", "--title", "Victim"},
+                 victim->server.origin());
+        const auto partialHasArrived = [&] {
+            const QStringList partials = QDir(victim->folder).entryList({".*.partial"}, QDir::Files | QDir::Hidden);
+            return partials.size() == 1 && QFileInfo(victim->folder + "/" + partials[0]).size() == 100'000;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(partialHasArrived(), 60'000);
+        QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
+        QVERIFY(process.waitForFinished(60'000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 128 + signal);
+        QCOMPARE(process.readAllStandardError().trimmed(), QByteArray("Download cancelled"));
+        QCOMPARE(everythingIn(victim->folder), QStringList{"Victim-4K.mp4"});
+        QVERIFY(contentsOf(victim->goodFile) == victim->goodVideo);
+    }
+
     void failuresAndUsage()
     {
         test::FixtureServer broken;
@@ -239,6 +335,7 @@ private slots:
         QCOMPARE(failed.err.trimmed(), QByteArray("Exception: Failed to load categories"));
         QCOMPARE(cli({"frobnicate"}).exitCode, 2);
         QCOMPARE(cli({"download", "http://x/"}).exitCode, 2); // neither --hd nor --4k
+        QCOMPARE(cli({"download", "http://x/", "--hd", "--retries", "-1"}).exitCode, 2);
         QVERIFY(cli({}).err.contains("usage:"));
     }
 };

@@ -2,6 +2,7 @@
 // files under a temporary HOME.
 
 #include "fixture_server.h"
+#include "mp4_bytes.h"
 #include "repository/clipvale_repository.h"
 #include "run_task.h"
 #include "site/site_address.h"
@@ -12,8 +13,13 @@
 #include <QFile>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace tideglass;
 using test::FixtureServer;
@@ -24,10 +30,21 @@ namespace {
 
 QByteArray videoBytes(char seed, int size)
 {
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(seed + i * 7);
-    return bytes;
+    return QByteArray::fromStdString(test::wholeMp4(size_t(size), seed));
+}
+
+// While set, every fsync and fdatasync of this process fails as a dying disk
+// makes it. The site library is linked in statically, so these definitions
+// take the place of the C library's for its calls.
+std::atomic<bool> syncFails = false;
+
+int syncUnlessFailing(long call, int descriptor)
+{
+    if (syncFails) {
+        errno = EIO;
+        return -1;
+    }
+    return int(syscall(call, descriptor));
 }
 
 void serveVideo(FixtureServer& server, const std::string& path, const QByteArray& bytes, int status = 200)
@@ -72,6 +89,16 @@ private:
 };
 
 } // namespace
+
+extern "C" int fsync(int descriptor)
+{
+    return syncUnlessFailing(SYS_fsync, descriptor);
+}
+
+extern "C" int fdatasync(int descriptor)
+{
+    return syncUnlessFailing(SYS_fdatasync, descriptor);
+}
 
 class DownloadsTest : public QObject {
     Q_OBJECT
@@ -172,6 +199,47 @@ private slots:
         QCOMPARE(QDir(home.downloadsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Neon-HD.mp4"});
         QCOMPARE(*runToEnd(repository_.listDownloadedWallpapers()).value, QStringList{path});
+    }
+
+    // A file whose data may not have reached the disk never replaces one
+    // that has: a failed fsync fails the download and keeps the old file.
+    void failedSyncKeepsThePreviousFile()
+    {
+        TemporaryHome home;
+        const QString path = *runToEnd(repository_.downloadWallpaper(wallpaper("Neon"), false)).value;
+        serveVideo(*server_, "/dl/neon-hd.mp4", videoBytes('z', 50000));
+        syncFails = true;
+        const auto outcome = runToEnd(repository_.downloadWallpaper(wallpaper("Neon"), false));
+        syncFails = false;
+        QCOMPARE(outcome.failureText(), QString::fromLocal8Bit(std::strerror(EIO)));
+        QCOMPARE(contentsOf(path), hdBytes_);
+        QCOMPARE(QDir(home.downloadsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Neon-HD.mp4"});
+    }
+
+    // Titles too long for a file name download under a shortened one that
+    // keeps the quality: the hidden partial file's longer name fits too.
+    void longTitlesDownloadUnderAShortenedName_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("231 bytes") << QString(231, 'a');
+        QTest::newRow("248 bytes") << QString(248, 'b');
+        QTest::newRow("2-byte letters") << QString::fromUtf8("é").repeated(124);
+        QTest::newRow("4-byte letters") << QString::fromUtf8("🌃").repeated(62);
+    }
+
+    void longTitlesDownloadUnderAShortenedName()
+    {
+        QFETCH(QString, title);
+        TemporaryHome home;
+        const auto outcome = runToEnd(repository_.downloadWallpaper(wallpaper(title), true));
+        QCOMPARE(outcome.failureText(), QString());
+        const QString name = QFileInfo(*outcome.value).fileName();
+        QVERIFY(name.endsWith("-4K.mp4"));
+        QVERIFY(title.startsWith(name.chopped(7)));
+        QVERIFY(name.toUtf8().size() <= 255);
+        QCOMPARE(contentsOf(*outcome.value), uhdBytes_);
+        QCOMPARE(*runToEnd(repository_.listDownloadedWallpapers()).value, QStringList{*outcome.value});
     }
 
     void firstListingCreatesTheFolderEmpty()

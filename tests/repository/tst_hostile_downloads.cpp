@@ -5,6 +5,7 @@
 
 #include "hostile_replies.h"
 #include "hostile_server.h"
+#include "mp4_bytes.h"
 #include "repository/clipvale_repository.h"
 #include "run_task.h"
 #include "site/site_address.h"
@@ -12,13 +13,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
 #include <sys/mount.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 using namespace tideglass;
@@ -30,7 +34,7 @@ using test::TemporaryHome;
 
 namespace {
 
-const QByteArray goodVideo = QByteArray(300'000, 'G');
+const QByteArray goodVideo = QByteArray::fromStdString(test::wholeMp4(300'000, 'G'));
 const QString goodName = QStringLiteral("Victim-4K.mp4");
 
 QByteArray contentsOf(const QString& path)
@@ -57,30 +61,66 @@ void verifyWholeMatch(const QString& pattern, const QString& text)
     QVERIFY2(whole.match(text).hasMatch(), qPrintable(QStringLiteral("\"%1\" is not \"%2\"").arg(text, pattern)));
 }
 
-// The clip, honouring a range request when asked to: the first attempt gets
-// the first half and a cut connection.
-test::RawHandler cutThenRanged(bool honourRanges, std::string contentRangeStart = {})
+// The request's header of that (lower-case) name; empty when absent.
+QString headerOf(const RawRequest& request, const std::string& name)
 {
-    auto attempts = std::make_shared<int>(0);
+    const auto header = request.headers.find(name);
+    return header == request.headers.end() ? QString() : QString::fromStdString(header->second);
+}
+
+// A file as the server holds it: its bytes and the validator header it sends
+// with them ("ETag" or "Last-Modified"; none when the name is empty).
+struct ServedFile {
+    std::string bytes;
+    std::string validatorName;
+    std::string validator;
+};
+
+std::string headWithValidator(int status, const ServedFile& file,
+                              std::vector<std::pair<std::string, std::string>> headers)
+{
+    if (!file.validatorName.empty())
+        headers.emplace_back(file.validatorName, file.validator);
+    return test::responseHead(status, headers);
+}
+
+// Every request gets all of the file.
+test::RawHandler servedWhole(ServedFile file)
+{
+    return [file](const RawRequest&, RawConnection& connection) {
+        connection.send(headWithValidator(200, file, {{"Content-Length", std::to_string(file.bytes.size())}}));
+        connection.send(file.bytes);
+    };
+}
+
+// The first request gets the first file's first half and a cut connection.
+// Later ones get the later file: a range request its rest as a 206, whatever
+// If-Range says (as caches that ignore it do), its Content-Range starting at
+// rangeStart when that is given; any other request, or any request at all
+// when ranges are not served, all of it.
+test::RawHandler cutThenServed(ServedFile first, ServedFile later, std::optional<long long> rangeStart = {},
+                               bool servesRanges = true)
+{
+    auto attempts = std::make_shared<std::atomic<int>>(0);
     return [=](const RawRequest& request, RawConnection& connection) {
-        const std::string& clip = test::hostileClip();
-        const std::string size = std::to_string(clip.size());
         if ((*attempts)++ == 0) {
-            connection.send(test::responseHead(200, {{"Content-Length", size}}));
-            connection.send(clip.substr(0, clip.size() / 2));
+            connection.send(headWithValidator(200, first, {{"Content-Length", std::to_string(first.bytes.size())}}));
+            connection.send(std::string_view(first.bytes).substr(0, first.bytes.size() / 2));
             return;
         }
-        if (honourRanges && request.rangeFrom()) {
-            const long long from = *request.rangeFrom();
-            const std::string start = contentRangeStart.empty() ? std::to_string(from) : contentRangeStart;
-            const std::string range = "bytes " + start + "-" + std::to_string(clip.size() - 1) + "/" + size;
-            connection.send(test::responseHead(206, {{"Content-Length", std::to_string(clip.size() - from)},
-                                                     {"Content-Range", range}}));
-            connection.send(std::string_view(clip).substr(size_t(from)));
+        const std::string size = std::to_string(later.bytes.size());
+        if (!request.rangeFrom() || !servesRanges) {
+            connection.send(headWithValidator(200, later, {{"Content-Length", size}}));
+            connection.send(later.bytes);
             return;
         }
-        connection.send(test::responseHead(200, {{"Content-Length", size}}));
-        connection.send(clip);
+        const size_t from = size_t(*request.rangeFrom());
+        const std::string range = "bytes " + std::to_string(rangeStart.value_or(from)) + "-" +
+                                  std::to_string(later.bytes.size() - 1) + "/" + size;
+        connection.send(headWithValidator(206, later,
+                                          {{"Content-Length", std::to_string(later.bytes.size() - from)},
+                                           {"Content-Range", range}}));
+        connection.send(std::string_view(later.bytes).substr(from));
     };
 }
 
@@ -253,51 +293,131 @@ private slots:
         control->onProgress = nullptr; // the control holds itself otherwise
     }
 
-    void retryAfterACutConnection_data()
+    // A retry resumes the kept half only when the server proves the rest is
+    // of the same file; anything else gives a whole file of one version.
+    void retryResumesOnlyTheSameFile_data()
     {
-        QTest::addColumn<bool>("honourRanges");
-        QTest::addColumn<QString>("contentRangeStart");
-        QTest::addColumn<QStringList>("secondAttemptRanges");
-        QTest::newRow("ranges honoured") << true << QString() << QStringList{"bytes=500000-"};
-        QTest::newRow("ranges ignored") << false << QString() << QStringList{"bytes=500000-"};
-        QTest::newRow("another range given") << true << "0" << QStringList{"bytes=500000-", ""};
+        QTest::addColumn<QString>("validatorName");
+        QTest::addColumn<QString>("firstValidator");
+        QTest::addColumn<QString>("laterValidator");
+        QTest::addColumn<QString>("laterFile");  // "same", "changed" or "longer"
+        QTest::addColumn<qint64>("rangeStart");  // of the 206's Content-Range; -1: where asked
+        QTest::addColumn<bool>("servesRanges");  // false: a range request gets all again
+        QTest::addColumn<bool>("linkChanged");   // the detail page links elsewhere at the retry
+        QTest::addColumn<QStringList>("ranges"); // asked for, one per file request
+        const QStringList resumed{"", "bytes=500000-"};
+        const QStringList refused{"", "bytes=500000-", ""};
+        const QStringList notTried{"", ""};
+        const QString monday = QStringLiteral("Mon, 07 Dec 2026 10:00:00 GMT");
+        const QString tuesday = QStringLiteral("Tue, 08 Dec 2026 10:00:00 GMT");
+        QTest::newRow("same etag") << "ETag"
+                                   << "\"a\""
+                                   << "\"a\""
+                                   << "same" << -1LL << true << false << resumed;
+        QTest::newRow("same date") << "Last-Modified" << monday << monday << "same" << -1LL << true << false << resumed;
+        QTest::newRow("all sent again") << "ETag"
+                                        << "\"a\""
+                                        << "\"a\""
+                                        << "same" << -1LL << false << false << resumed;
+        QTest::newRow("etag changed") << "ETag"
+                                      << "\"a\""
+                                      << "\"b\""
+                                      << "changed" << -1LL << true << false << refused;
+        QTest::newRow("date changed") << "Last-Modified" << monday << tuesday << "changed" << -1LL << true << false
+                                      << refused;
+        QTest::newRow("length changed") << "ETag"
+                                        << "\"a\""
+                                        << "\"a\""
+                                        << "longer" << -1LL << true << false << refused;
+        QTest::newRow("another range given") << "ETag"
+                                             << "\"a\""
+                                             << "\"a\""
+                                             << "same" << 0LL << true << false << refused;
+        QTest::newRow("no validator") << ""
+                                      << ""
+                                      << ""
+                                      << "same" << -1LL << true << false << notTried;
+        QTest::newRow("weak etag") << "ETag"
+                                   << "W/\"a\""
+                                   << "W/\"a\""
+                                   << "same" << -1LL << true << false << notTried;
+        QTest::newRow("link changed") << "ETag"
+                                      << "\"a\""
+                                      << "\"a\""
+                                      << "same" << -1LL << true << true << notTried;
     }
 
-    void retryAfterACutConnection()
+    void retryResumesOnlyTheSameFile()
     {
-        QFETCH(bool, honourRanges);
-        QFETCH(QString, contentRangeStart);
-        QFETCH(QStringList, secondAttemptRanges);
+        QFETCH(QString, validatorName);
+        QFETCH(QString, firstValidator);
+        QFETCH(QString, laterValidator);
+        QFETCH(QString, laterFile);
+        QFETCH(qint64, rangeStart);
+        QFETCH(bool, servesRanges);
+        QFETCH(bool, linkChanged);
+        QFETCH(QStringList, ranges);
         TemporaryHome home;
-        server_->handle("/dl/victim.mp4", cutThenRanged(honourRanges, contentRangeStart.toStdString()));
+        const std::string& clip = test::hostileClip();
+        const std::map<QString, std::string> laterBytes{{"same", clip},
+                                                        {"changed", test::wholeMp4(clip.size(), 'c')},
+                                                        {"longer", test::wholeMp4(1'200'000, 'l')}};
+        const ServedFile first{clip, validatorName.toStdString(), firstValidator.toStdString()};
+        const ServedFile later{laterBytes.at(laterFile), validatorName.toStdString(), laterValidator.toStdString()};
+        const std::optional<long long> servedRangeStart =
+            rangeStart < 0 ? std::nullopt : std::optional<long long>(rangeStart);
+        server_->handle("/dl/victim.mp4", cutThenServed(first, later, servedRangeStart, servesRanges));
+        server_->handle("/dl/victim-new.mp4", servedWhole(later));
         auto control = std::make_shared<DownloadControl>();
+        QList<DownloadProgress> seen;
+        control->onProgress = [&seen](DownloadProgress progress) { seen.append(progress); };
 
-        const auto first = runToEnd(download(control));
-        QVERIFY(first.failed());
-        QVERIFY(!control->partialPath.isEmpty());
-        QCOMPARE(QFileInfo(control->partialPath).size(), qint64(test::hostileClip().size() / 2));
-        QVERIFY(QFileInfo(control->partialPath).fileName().startsWith(QLatin1Char('.')));
-        QVERIFY(!control->partialPath.toLower().endsWith(QLatin1String(".mp4")));
+        const auto firstAttempt = runToEnd(download(control));
+        QVERIFY(firstAttempt.failed());
+        const bool kept = !control->partialPath.isEmpty();
+        QCOMPARE(kept, ranges[1].startsWith("bytes=") || linkChanged); // only a proven part is kept
+        QCOMPARE(everythingIn(home.downloadsFolder()).size(), kept ? 1 : 0);
+        if (kept) {
+            QCOMPARE(QFileInfo(control->partialPath).size(), qint64(clip.size() / 2));
+            QVERIFY(QFileInfo(control->partialPath).fileName().startsWith(QLatin1Char('.')));
+            QVERIFY(!control->partialPath.toLower().endsWith(QLatin1String(".mp4")));
+        }
         QCOMPARE(*runToEnd(repository_.listDownloadedWallpapers()).value, QStringList{});
 
+        if (linkChanged)
+            server_->serve("/victim/", "<a href='/dl/victim-new.mp4'>Download 4K</a>");
+        seen.clear();
         const auto second = runToEnd(download(control));
         QCOMPARE(second.failureText(), QString());
-        QVERIFY(contentsOf(*second.value) == QByteArray::fromStdString(test::hostileClip()));
+        const std::string& expected = later.bytes;
+        QVERIFY(contentsOf(*second.value) == QByteArray::fromStdString(expected));
         QVERIFY(control->partialPath.isEmpty());
         QCOMPARE(everythingIn(home.downloadsFolder()), QStringList{goodName});
-        QStringList ranges;
+        // The panel shows the whole file's size, a resumed one's included.
+        QVERIFY(!seen.isEmpty());
+        for (const DownloadProgress& progress : seen)
+            QCOMPARE(progress.totalBytes, qint64(expected.size()));
+        QCOMPARE(seen.last().receivedBytes, qint64(expected.size()));
+        const bool resumedHere = servesRanges && ranges == QStringList{"", "bytes=500000-"};
+        QCOMPARE(seen.first().receivedBytes, resumedHere ? qint64(clip.size() / 2) : 0);
+
+        QStringList asked;
         for (const RawRequest& request : server_->requests()) {
-            if (request.target == "/dl/victim.mp4")
-                ranges.append(
-                    QString::fromStdString(request.headers.count("range") ? request.headers.at("range") : ""));
+            if (request.target.rfind("/dl/", 0) != 0)
+                continue;
+            asked.append(headerOf(request, "range"));
+            if (request.rangeFrom())
+                QCOMPARE(headerOf(request, "if-range"), firstValidator);
         }
-        QCOMPARE(ranges, QStringList{""} + secondAttemptRanges);
+        QCOMPARE(asked, ranges);
+        control->onProgress = nullptr;
     }
 
     void failureWithoutAControlLeavesNoPartial()
     {
         TemporaryHome home;
-        server_->handle("/dl/victim.mp4", cutThenRanged(true));
+        const ServedFile file{test::hostileClip(), "ETag", "\"a\""};
+        server_->handle("/dl/victim.mp4", cutThenServed(file, file));
         QVERIFY(runToEnd(download()).failed());
         QCOMPARE(everythingIn(home.downloadsFolder()), QStringList{});
     }
@@ -313,6 +433,35 @@ private slots:
         writeFile(folder + "notes.partial", "x");
         QVERIFY(!runToEnd(repository_.removeOrphanedPartials()).failed());
         QCOMPARE(everythingIn(home.downloadsFolder()), (QStringList{"Neon-HD.mp4", "notes.partial"}));
+    }
+
+    // A partial file that a download in another process is writing is no
+    // orphan: clearing orphans leaves it, and removes one that nobody holds.
+    void orphanRemovalLeavesAPartialBeingWritten()
+    {
+        TemporaryHome home;
+        server_->handle("/dl/victim.mp4", [](const RawRequest&, RawConnection& connection) {
+            const std::string& clip = test::hostileClip();
+            connection.send(test::responseHead(200, {{"Content-Length", std::to_string(clip.size())}}));
+            connection.send(std::string_view(clip).substr(0, 100'000));
+            connection.stall();
+        });
+        QProcess cli; // inherits the temporary HOME
+        cli.start(TIDEGLASS_CLI_EXECUTABLE,
+                  {"--site", server_->origin(), "download", victim().pageUrl(), "--4k", "--title", "Victim"});
+        const QString folder = home.downloadsFolder();
+        const auto partials = [&folder] { return QDir(folder).entryList({".*.partial"}, QDir::Files | QDir::Hidden); };
+        QTRY_VERIFY_WITH_TIMEOUT(partials().size() == 1 && QFileInfo(folder + "/" + partials()[0]).size() == 100'000,
+                                 60'000);
+        const QStringList written = partials();
+        writeFile(folder + "/.Earlier-HD.mp4.1a2b.partial", "x");
+
+        QVERIFY(!runToEnd(repository_.removeOrphanedPartials()).failed());
+        QCOMPARE(everythingIn(folder), written);
+
+        QCOMPARE(::kill(pid_t(cli.processId()), SIGTERM), 0);
+        QVERIFY(cli.waitForFinished(60'000));
+        QCOMPARE(everythingIn(folder), QStringList{});
     }
 
     void fullDiskFailsWithTheSystemsTextAndLeavesNothing()

@@ -22,7 +22,8 @@ struct HostileReply {
     std::string wholeBody;
 };
 
-// The clip's original bytes, of which most replies send a broken form.
+// The clip's original bytes, a whole MP4 of 1,000,000 bytes, of which most
+// replies send a broken form.
 const std::string& hostileClip();
 
 // Replies to the video file's request.

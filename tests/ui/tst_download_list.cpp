@@ -7,6 +7,7 @@
 #include "fixture_server.h"
 #include "hostile_server.h"
 #include "message_host.h"
+#include "mp4_bytes.h"
 #include "opened_urls.h"
 #include "site/records.h"
 #include "site/site_address.h"
@@ -36,10 +37,7 @@ namespace {
 
 QByteArray videoBytes(int size)
 {
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(i * 7 + 3);
-    return bytes;
+    return QByteArray::fromStdString(test::wholeMp4(size_t(size)));
 }
 
 QByteArray contentsOf(const QString& path)
@@ -110,15 +108,17 @@ private:
 
 std::string clipOf(size_t size)
 {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = char(i * 13 + 5);
-    return bytes;
+    return test::wholeMp4(size, 'c');
 }
+
+// The file's validator proves that a retry may resume it.
+const std::string clipEtag = "\"clip\"";
 
 std::string videoHead(size_t length)
 {
-    return test::responseHead(200, {{"Content-Type", "video/mp4"}, {"Content-Length", std::to_string(length)}});
+    return test::responseHead(200, {{"Content-Type", "video/mp4"},
+                                    {"Content-Length", std::to_string(length)},
+                                    {"ETag", clipEtag}});
 }
 
 // Every file in the folder, hidden ones (a kept partial file) included.
@@ -399,6 +399,7 @@ private slots:
                 const std::string range = "bytes " + std::to_string(from) + "-" + std::to_string(clip.size() - 1) +
                                           "/" + std::to_string(clip.size());
                 connection.send(test::responseHead(206, {{"Content-Type", "video/mp4"},
+                                                         {"ETag", clipEtag},
                                                          {"Content-Length", std::to_string(clip.size() - from)},
                                                          {"Content-Range", range}})) &&
                     connection.send(std::string_view(clip).substr(from));
@@ -422,6 +423,14 @@ private slots:
         if (honoursRanges)
             QCOMPARE(*std::min_element(shown.begin(), shown.end()), qint64(cut));
         QCOMPARE(shown.last(), qint64(clip.size()));
+    }
+
+    // A transfer shows as stalled only after a whole minute without a byte:
+    // slow mirrors often pause for many seconds and then go on.
+    void stalledAfterAMinuteByDefault()
+    {
+        QCOMPARE(list_->stallAfterMs(), 60'000);
+        QCOMPARE(list_->property("stallAfterMs").toInt(), 60'000);
     }
 
     // Nothing arrives for longer than the threshold: the row says so, and the

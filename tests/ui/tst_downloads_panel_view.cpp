@@ -8,6 +8,7 @@
 #include "fixture_server.h"
 #include "main_window_view.h"
 #include "message_host.h"
+#include "mp4_bytes.h"
 #include "opened_urls.h"
 #include "quick_items.h"
 #include "sample_site_process.h"
@@ -41,7 +42,7 @@ void serveCatalogue(test::FixtureServer& server, int videoDelayMs)
     server.serveHtml("/sea/", "<a href='/dl/hd/sea.mp4'>HD</a><a href='/dl/4k/sea.mp4'>4K</a>");
     server.serveHtml("/broken/", "<p>no links</p>");
     test::CannedResponse video;
-    video.body = std::string(200'000, 'v');
+    video.body = test::wholeMp4(200'000, 'v');
     video.contentType = "video/mp4";
     video.delayMs = videoDelayMs;
     server.serve("/dl/4k/sea.mp4", video);

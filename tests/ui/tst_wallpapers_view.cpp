@@ -5,6 +5,7 @@
 #include "jpeg_picture.h"
 #include "main_window_view.h"
 #include "message_host.h"
+#include "mp4_bytes.h"
 #include "quick_items.h"
 #include "sample_site_process.h"
 #include "site/records.h"
@@ -339,9 +340,7 @@ private slots:
         server.serveHtml("/1/", listingOf({{"Night City", {"city"}}}));
         server.serveHtml("/w/0/", "<a href='/dl/hd.mp4'>HD</a><a href='/dl/4k.mp4'>4K</a>");
         test::CannedResponse clip;
-        clip.body = std::string("\0\0\0\x18"
-                                "ftypmp42",
-                                12);
+        clip.body = test::wholeMp4(64);
         clip.contentType = "video/mp4";
         clip.delayMs = 1000;
         server.serve("/dl/hd.mp4", clip);

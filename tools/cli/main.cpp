@@ -1,7 +1,8 @@
 // tideglass-cli: the repository's operations from the command line, printing
 // JSON. Failures print their display text on stderr and exit 1; usage errors
-// exit 2.
+// exit 2; a download ended by SIGINT or SIGTERM exits 128 + the signal.
 
+#include "core/awaiters.h"
 #include "core/failure.h"
 #include "core/task.h"
 #include "json_output.h"
@@ -14,6 +15,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -25,6 +28,20 @@ namespace {
 
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
+// A download ended by SIGINT or SIGTERM exits as the shells report a signal.
+constexpr int exitBySignal = 128;
+// The first pause before a retry; each later one is twice as long.
+constexpr std::chrono::seconds firstRetryPause{1};
+// How often the event loop looks whether a signal asked the download to end.
+constexpr std::chrono::milliseconds signalPollInterval{100};
+
+// The signal that asked a download to end; 0 while none has.
+volatile std::sig_atomic_t interruptingSignal = 0;
+
+void noteInterruption(int signal)
+{
+    interruptingSignal = signal;
+}
 
 const char usageText[] = "usage: tideglass-cli [--site ORIGIN] COMMAND\n"
                          "\n"
@@ -32,12 +49,15 @@ const char usageText[] = "usage: tideglass-cli [--site ORIGIN] COMMAND\n"
                          "  categories                                    the site's categories\n"
                          "  wallpapers [--tag SLUG]                       first listing page (all, or one tag)\n"
                          "  search TEXT                                   first page of search results\n"
-                         "  download PAGE_URL (--hd|--4k) [--title TITLE] download a wallpaper's video\n"
+                         "  download PAGE_URL (--hd|--4k) [--title TITLE] [--retries N]\n"
+                         "                                                download a wallpaper's video\n"
                          "  downloads                                     the downloaded videos, newest first\n"
                          "  set-wallpaper FILE                            show FILE as the wallpaper through Lively\n"
                          "\n"
                          "--site ORIGIN overrides the site's origin (for example http://127.0.0.1:47615);\n"
-                         "without it, the catalogue address saved in the app's Settings is used.\n";
+                         "without it, the catalogue address saved in the app's Settings is used.\n"
+                         "--retries N tries a failed download again up to N times, 1, 2, 4... seconds apart,\n"
+                         "resuming what arrived when the server proves that the file is the same.\n";
 
 struct UsageError {
     QString text;
@@ -79,23 +99,76 @@ void requireNoMore(const QStringList& arguments)
         throw UsageError{QStringLiteral("unexpected argument: ") + arguments.first()};
 }
 
-// Downloads with a progress bar on stderr when that is a terminal; a failure
-// removes what the download kept for a retry, which never comes here.
-Task<QString> downloadShowingProgress(const ClipvaleRepository& repository, Wallpaper wallpaper, bool is4k)
-{
-    if (!isatty(fileno(stderr))) {
-        const QString path = co_await repository.downloadWallpaper(std::move(wallpaper), is4k);
-        co_return path;
+// How a download runs from the command line.
+struct DownloadRequest {
+    Wallpaper wallpaper;
+    bool is4k = false;
+    int retries = 0; // further attempts after a failed one
+};
+
+// Ends the control's download once SIGINT or SIGTERM arrives: the download
+// then fails as cancelled and removes its partial file. Lives as long as the
+// download.
+class InterruptionWatch {
+public:
+    explicit InterruptionWatch(std::shared_ptr<DownloadControl> control)
+    {
+        std::signal(SIGINT, noteInterruption);
+        std::signal(SIGTERM, noteInterruption);
+        timer_.setInterval(signalPollInterval);
+        QObject::connect(&timer_, &QTimer::timeout, [control] {
+            if (interruptingSignal != 0)
+                control->cancel();
+        });
+        timer_.start();
     }
+
+private:
+    QTimer timer_;
+};
+
+// Downloads, and after a failure (not a cancel) tries again as often as
+// asked, with the same control, so that each retry resumes what the failed
+// one kept where the server allows.
+Task<QString> downloadWithRetries(const ClipvaleRepository& repository, DownloadRequest request,
+                                  std::shared_ptr<DownloadControl> control)
+{
+    std::chrono::seconds pause = firstRetryPause;
+    for (int retriesLeft = request.retries;; --retriesLeft) {
+        try {
+            const QString path = co_await repository.downloadWallpaper(request.wallpaper, request.is4k, control);
+            co_return path;
+        } catch (const DownloadCancelled&) {
+            throw;
+        } catch (...) {
+            if (retriesLeft == 0 || interruptingSignal != 0)
+                throw;
+            print(stderr, displayTextOf(std::current_exception()).toUtf8() +
+                              QStringLiteral(" - retrying in %1 s").arg(pause.count()).toUtf8());
+        }
+        co_await SleepFor(pause);
+        pause *= 2;
+        if (interruptingSignal != 0)
+            throw DownloadCancelled();
+    }
+}
+
+// Downloads with a progress bar on stderr when that is a terminal; a failure
+// removes what the download kept for a retry.
+Task<QString> downloadShowingProgress(const ClipvaleRepository& repository, DownloadRequest request)
+{
     const auto control = std::make_shared<DownloadControl>();
+    const InterruptionWatch watch(control);
     const auto drawn = std::make_shared<bool>(false);
-    control->onProgress = [drawn](DownloadProgress progress) {
-        std::fputs(cli::progressBarLine(progress).constData(), stderr);
-        std::fflush(stderr);
-        *drawn = true;
-    };
+    if (isatty(fileno(stderr))) {
+        control->onProgress = [drawn](DownloadProgress progress) {
+            std::fputs(cli::progressBarLine(progress).constData(), stderr);
+            std::fflush(stderr);
+            *drawn = true;
+        };
+    }
     try {
-        const QString path = co_await repository.downloadWallpaper(std::move(wallpaper), is4k, control);
+        const QString path = co_await downloadWithRetries(repository, std::move(request), control);
         if (*drawn)
             std::fputc('\n', stderr);
         co_return path;
@@ -106,6 +179,19 @@ Task<QString> downloadShowingProgress(const ClipvaleRepository& repository, Wall
             QFile::remove(control->partialPath);
         throw;
     }
+}
+
+// "--retries N": a whole number, 0 when absent.
+int retriesFrom(QStringList& arguments)
+{
+    const std::optional<QString> text = takeOption(arguments, QStringLiteral("--retries"));
+    if (!text)
+        return 0;
+    bool isNumber = false;
+    const int retries = text->toInt(&isNumber);
+    if (!isNumber || retries < 0)
+        throw UsageError{QStringLiteral("--retries needs a whole number of 0 or more")};
+    return retries;
 }
 
 // "https://host/night-rain/" gives "night-rain".
@@ -138,13 +224,14 @@ Task<QByteArray> execute(Command command)
     }
     if (command.name == QLatin1String("download")) {
         const std::optional<QString> title = takeOption(args, QStringLiteral("--title"));
+        const int retries = retriesFrom(args);
         const bool hd = takeFlag(args, QStringLiteral("--hd"));
         const bool uhd = takeFlag(args, QStringLiteral("--4k"));
         if (hd == uhd || args.size() != 1)
             throw UsageError{QStringLiteral("download takes one PAGE_URL and one of --hd or --4k")};
         const QString pageUrl = args.first();
         const Wallpaper wallpaper(title.value_or(titleFromPageUrl(pageUrl)), pageUrl, QString(), {});
-        const QString result = co_await downloadShowingProgress(repository, wallpaper, uhd);
+        const QString result = co_await downloadShowingProgress(repository, {wallpaper, uhd, retries});
         co_return cli::jsonString(result);
     }
     if (command.name == QLatin1String("downloads")) {
@@ -174,7 +261,7 @@ Task<void> runToExit(Command command)
         exitCode = exitUsage;
     } catch (...) {
         print(stderr, displayTextOf(std::current_exception()).toUtf8());
-        exitCode = exitFailure;
+        exitCode = interruptingSignal != 0 ? exitBySignal + interruptingSignal : exitFailure;
     }
     QCoreApplication::exit(exitCode);
 }
