@@ -163,8 +163,8 @@ void settleBackgroundWork(std::chrono::milliseconds bound)
         if (application)
             QCoreApplication::sendPostedEvents(application, QEvent::MetaCall);
         // Settled once the resumed coroutines started nothing more.
-        settled = threadsEnded && poolIdle && runningOwnedThreads() == 0 &&
-                  QThreadPool::globalInstance()->waitForDone(0);
+        settled =
+            threadsEnded && poolIdle && runningOwnedThreads() == 0 && QThreadPool::globalInstance()->waitForDone(0);
         if (Clock::now() >= deadline)
             break;
     }
