@@ -261,6 +261,34 @@ private slots:
         QVERIFY(findItem(root(), "homeScreen", true));
     }
 
+    // The screen's Play/Pause shows what the player does, whoever started or
+    // paused it: playback starting by itself, the video's Space key, the
+    // video's own overlay button.
+    void playPauseIconFollowsThePlayer()
+    {
+        if (!onXServer())
+            QSKIP("needs an X server: the offscreen platform draws no video");
+        openScreen(TIDEGLASS_LONG_TEST_CLIP);
+        QTRY_VERIFY(state() && state()->videoPlayer());
+        QPointer<VideoPlayer> player = state()->videoPlayer();
+        QQuickItem* button = findItem(screen_, "screenPlayPause");
+        const auto icon = [button] { return button->property("iconName").toString(); };
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 15000);
+        QTRY_COMPARE(icon(), QString("pause"));
+
+        QTest::keyClick(view_.get(), Qt::Key_Space);
+        QTRY_VERIFY(!player->isPlaying());
+        QTRY_COMPARE(icon(), QString("play_arrow"));
+
+        QQuickItem* video = findItem(screen_, "videoOutput");
+        QTest::mouseMove(view_.get(), centreOf(video));
+        QTRY_VERIFY(findItem(video, "playPauseButton", true));
+        click(view_.get(), findItem(video, "playPauseButton", true));
+        QTRY_VERIFY(player->isPlaying());
+        QTRY_COMPARE(icon(), QString("pause"));
+        screenshot("player-playing-after-the-overlay-button");
+    }
+
     // A file that the player cannot open shows the player's reason over the
     // black picture.
     void showsWhyAFileCannotBePlayed_data()
