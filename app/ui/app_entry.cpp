@@ -10,8 +10,6 @@
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <clocale>
-
 Q_IMPORT_QML_PLUGIN(TideglassPlugin)
 
 extern "C" Q_DECL_EXPORT int tideglassAppMain(void* view, int, const char* const*)
@@ -19,7 +17,6 @@ extern "C" Q_DECL_EXPORT int tideglassAppMain(void* view, int, const char* const
     // The module reads no arguments, settings or files.
     auto* quickView = static_cast<QQuickView*>(view);
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    std::setlocale(LC_NUMERIC, "C"); // the video player parses numbers the C way
     quickView->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     tideglass::ui::installPreviewImages(*quickView->engine());
     quickView->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tideglass/qml/Main.qml")));
