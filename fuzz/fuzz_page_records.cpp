@@ -31,11 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const PlatformError&) {
         return -1; // the app never parses such a body; keep it out of the corpus
     }
-    const HtmlDocument page(std::move(bytes));
-    (void)categoriesFromHomePage(page);
-    (void)wallpapersFromPage(page, EntryFilter::Listing);
-    (void)wallpapersFromPage(page, EntryFilter::Search);
-    chooseDownloadLink(page, false);
-    chooseDownloadLink(page, true);
+    try {
+        const HtmlDocument page(std::move(bytes));
+        (void)categoriesFromHomePage(page);
+        (void)wallpapersFromPage(page, EntryFilter::Listing);
+        (void)wallpapersFromPage(page, EntryFilter::Search);
+        chooseDownloadLink(page, false);
+        chooseDownloadLink(page, true);
+    } catch (const AppException&) {
+        // A page nested too deeply, refused as documented; other failures
+        // of the parse are faults.
+    }
     return 0;
 }

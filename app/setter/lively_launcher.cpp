@@ -107,7 +107,8 @@ Task<void> setAsWallpaperWithLively(std::shared_ptr<ProcessRunner> runner, QStri
         throw AppException(notFoundMessage);
 
     try {
-        const RunResult preliminary = co_await runner->run(*program, showAppArguments, RunMode::Shell);
+        const RunResult preliminary =
+            co_await runner->run(*program, showAppArguments, RunMode::Shell, preliminaryRunWait);
     } catch (...) {
         // Only a courtesy to bring Lively up; whatever happens, go on.
     }

@@ -7,10 +7,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
 namespace tideglass::setter {
+
+// How long setting a wallpaper waits for the preliminary run (--showApp).
+// When Lively is not running yet, that run starts the Lively application
+// itself, which keeps running, and cmd.exe waits for what it started; after
+// this long the run is left running and the wallpaper is set all the same.
+inline constexpr std::chrono::seconds preliminaryRunWait{15};
 
 // Where lively.exe usually lives, in the order tried, from the values of
 // LOCALAPPDATA, ProgramFiles and ProgramFiles(x86); empty values take no part.

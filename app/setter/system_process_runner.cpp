@@ -31,20 +31,29 @@ std::string windowsCommandLine(const QString& program, const QStringList& argume
 
 } // namespace
 
-Task<RunResult> SystemProcessRunner::run(QString program, QStringList arguments, RunMode mode)
+Task<RunResult> SystemProcessRunner::run(QString program, QStringList arguments, RunMode mode,
+                                         std::optional<std::chrono::milliseconds> waitAtMost)
 {
 #ifdef Q_OS_WIN
     const std::string commandLine = windowsCommandLine(program, arguments, mode);
-    auto runToEnd = [commandLine] {
+    auto runToEnd = [commandLine, waitAtMost]() -> std::optional<RunResult> {
         try {
+            if (waitAtMost)
+                return runWindowsCommandLine(commandLine, *waitAtMost);
             return runWindowsCommandLine(commandLine);
         } catch (const std::exception& failure) {
             throw PlatformError(QString::fromLocal8Bit(failure.what()));
         }
     };
-    RunResult result = co_await OnWorkerThread(runToEnd);
-    co_return result;
+    // A child process may run for as long as it likes: never on the shared pool.
+    std::optional<RunResult> result = co_await OnThreadOfItsOwn(runToEnd);
+    if (!result)
+        throw PlatformError(QStringLiteral("%1 was still running after %2 s and was left running")
+                                .arg(program)
+                                .arg(std::chrono::duration_cast<std::chrono::seconds>(*waitAtMost).count()));
+    co_return *result;
 #else
+    (void)waitAtMost;
     // Without cmd.exe (Linux) a shell run fails to start, as it must.
     if (mode != RunMode::Direct) {
         arguments.prepend(program);

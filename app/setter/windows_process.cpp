@@ -222,8 +222,9 @@ constexpr ULONGLONG afterExitMs = 250;
 // afterExitMs after its exit, whichever comes first. A program that cmd.exe
 // starts without waiting for it (a GUI program) inherits cmd.exe's outputs
 // and may keep them open for hours; the run ends with the process all the
-// same, with all that the pipes held.
-void readUntilExit(HANDLE process, OutputPipe& output, OutputPipe& error)
+// same, with all that the pipes held. At giveUpAt, a process still running
+// is left to itself. True when the process has exited.
+bool readUntilExit(HANDLE process, OutputPipe& output, OutputPipe& error, std::optional<ULONGLONG> giveUpAt)
 {
     OutputPipe* const pipes[] = {&output, &error};
     std::optional<ULONGLONG> deadline; // once the process has exited
@@ -238,6 +239,12 @@ void readUntilExit(HANDLE process, OutputPipe& output, OutputPipe& error)
         DWORD timeout = INFINITE;
         if (!deadline) {
             waits[count++] = process;
+            if (giveUpAt) {
+                const ULONGLONG now = GetTickCount64();
+                if (now >= *giveUpAt)
+                    break;
+                timeout = DWORD(*giveUpAt - now);
+            }
         } else {
             const ULONGLONG now = GetTickCount64();
             if (count == 0 || now >= *deadline)
@@ -256,6 +263,7 @@ void readUntilExit(HANDLE process, OutputPipe& output, OutputPipe& error)
     }
     for (OutputPipe* pipe : pipes)
         pipe->stop();
+    return deadline.has_value();
 }
 
 // An attribute list for CreateProcessW that names the only handles the child
@@ -291,9 +299,7 @@ private:
     std::vector<char> storage_;
 };
 
-} // namespace
-
-RunResult runWindowsCommandLine(const std::string& commandLineUtf8)
+std::optional<RunResult> runCommandLine(const std::string& commandLineUtf8, std::optional<ULONGLONG> giveUpAt)
 {
     InputPipe input;
     OutputPipe output;
@@ -325,10 +331,24 @@ RunResult runWindowsCommandLine(const std::string& commandLineUtf8)
     output.closeWritingEnd();
     error.closeWritingEnd();
 
-    readUntilExit(processHandle.get(), output, error);
+    if (!readUntilExit(processHandle.get(), output, error, giveUpAt))
+        return std::nullopt;
     DWORD exitCode = 0;
     GetExitCodeProcess(processHandle.get(), &exitCode);
     return RunResult{int(exitCode), utf8FromCodePage(output.bytes()), utf8FromCodePage(error.bytes())};
+}
+
+} // namespace
+
+RunResult runWindowsCommandLine(const std::string& commandLineUtf8)
+{
+    return *runCommandLine(commandLineUtf8, std::nullopt);
+}
+
+std::optional<RunResult> runWindowsCommandLine(const std::string& commandLineUtf8, std::chrono::milliseconds waitAtMost)
+{
+    return runCommandLine(commandLineUtf8,
+                          GetTickCount64() + ULONGLONG(std::max(waitAtMost.count(), decltype(waitAtMost.count())(0))));
 }
 
 } // namespace tideglass::setter

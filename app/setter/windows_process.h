@@ -5,6 +5,8 @@
 
 #include "command_lines.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace tideglass::setter {
@@ -18,6 +20,12 @@ namespace tideglass::setter {
 // the system code page into UTF-8. Throws std::system_error when the process
 // cannot start.
 RunResult runWindowsCommandLine(const std::string& commandLineUtf8);
+
+// The same run, waiting for the process for at most waitAtMost: a process
+// still running then is left running, its outputs no longer read, and nothing
+// comes back.
+std::optional<RunResult> runWindowsCommandLine(const std::string& commandLineUtf8,
+                                               std::chrono::milliseconds waitAtMost);
 #endif
 
 } // namespace tideglass::setter

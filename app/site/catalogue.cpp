@@ -58,7 +58,7 @@ namespace {
 Task<QUrl> fetchDownloadLink(QString pageUrl, bool is4k)
 {
     const HtmlDocument page = co_await fetchPage(pageUrl, QStringLiteral("Failed to open wallpaper detail page"));
-    co_return parseAddress(siteBaseUrl() + downloadLinkHref(page, is4k));
+    co_return parseAddress(siteBaseUrl() + escapedAsBrowsersDo(downloadLinkHref(page, is4k)));
 }
 
 } // namespace

@@ -9,15 +9,20 @@
 #include <optional>
 
 struct GumboInternalNode;
-struct GumboInternalOutput;
 
 namespace tideglass {
 
 using HtmlNode = GumboInternalNode;
 
+// The deepest that a page's elements may nest. The parser's scope checks and
+// gumbo's recursive release of the tree grow with the nesting, so a deeper
+// page is refused; real pages nest a few dozen deep.
+inline constexpr int maxHtmlNesting = 400;
+
 class HtmlDocument {
 public:
-    // utf8 must be valid UTF-8; the document keeps the buffer alive.
+    // utf8 must be valid UTF-8; the document keeps the buffer alive. Throws
+    // AppException for a page nested deeper than maxHtmlNesting.
     explicit HtmlDocument(QByteArray utf8);
     HtmlDocument(HtmlDocument&&) noexcept;
     HtmlDocument& operator=(HtmlDocument&&) noexcept;
@@ -26,11 +31,9 @@ public:
     const HtmlNode* root() const;
 
 private:
-    struct GumboOutputDeleter {
-        void operator()(GumboInternalOutput* output) const;
-    };
+    struct Tree;
     QByteArray utf8_;
-    std::unique_ptr<GumboInternalOutput, GumboOutputDeleter> output_;
+    std::unique_ptr<Tree> tree_;
 };
 
 // The texts of all text nodes beneath the element, in document order, joined

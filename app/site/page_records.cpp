@@ -119,7 +119,8 @@ QList<Wallpaper> wallpapersFromPage(const HtmlDocument& page, EntryFilter filter
         const std::optional<QString> image = entryImage(link);
         if (!image || image->isEmpty())
             continue;
-        wallpapers.append(Wallpaper(entryTitle(link), siteBaseUrl() + href, absoluteSiteUrl(*image), entryTags(link)));
+        wallpapers.append(Wallpaper(entryTitle(link), siteBaseUrl() + escapedAsBrowsersDo(href),
+                                    absoluteSiteUrl(escapedAsBrowsersDo(*image)), entryTags(link)));
     }
     return wallpapers;
 }

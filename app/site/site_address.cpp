@@ -3,6 +3,7 @@
 #include "core/failure.h"
 
 #include <QMutex>
+#include <QRegularExpression>
 
 namespace tideglass {
 namespace {
@@ -26,7 +27,64 @@ QString encodeQueryComponent(const QString& text)
     return QString::fromLatin1(text.toUtf8().toPercentEncoding(" ").replace(' ', '+'));
 }
 
+bool isControlOrSpace(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+// Bytes that may stand as they are in a URI's path, query or fragment.
+bool mayStandInUri(char byte)
+{
+    static const QByteArray allowed = QByteArrayLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                                                        "-._~!$&'()*+,;=:@/?%");
+    return byte != 0 && allowed.contains(byte);
+}
+
+// Where the part after the scheme and authority starts ("/", "?" or "#").
+qsizetype afterOrigin(const QByteArray& address)
+{
+    static const QRegularExpression schemeAndSlashes(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    const QRegularExpressionMatch scheme = schemeAndSlashes.match(QString::fromUtf8(address));
+    if (!scheme.hasMatch())
+        return 0;
+    for (qsizetype i = scheme.capturedLength(); i < address.size(); ++i) {
+        if (address[i] == '/' || address[i] == '?' || address[i] == '#')
+            return i;
+    }
+    return address.size();
+}
+
 } // namespace
+
+QString escapedAsBrowsersDo(const QString& address)
+{
+    qsizetype first = 0;
+    qsizetype end = address.size();
+    while (first < end && isControlOrSpace(address[first]))
+        ++first;
+    while (end > first && isControlOrSpace(address[end - 1]))
+        --end;
+    QString kept = address.mid(first, end - first);
+    kept.remove(QRegularExpression(QStringLiteral("[\\t\\n\\r]")));
+
+    const QByteArray utf8 = kept.toUtf8();
+    const qsizetype rest = afterOrigin(utf8);
+    QByteArray escaped = utf8.left(rest);
+    enum class Part { Path, Query, Fragment } part = Part::Path;
+    for (qsizetype i = rest; i < utf8.size(); ++i) {
+        char byte = utf8[i];
+        if (part == Part::Path && byte == '\\')
+            byte = '/';
+        const bool delimiter = (byte == '?' && part == Part::Path) || (byte == '#' && part != Part::Fragment);
+        if (delimiter)
+            part = byte == '?' ? Part::Query : Part::Fragment;
+        if (delimiter || mayStandInUri(byte))
+            escaped += byte;
+        else
+            escaped += '%' + QByteArray(1, byte).toHex().toUpper();
+    }
+    return QString::fromUtf8(escaped);
+}
 
 QString siteBaseUrl()
 {

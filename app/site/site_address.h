@@ -27,6 +27,14 @@ QString listingAddress(const std::optional<QString>& tagSlug);
 // The search page for an already trimmed query.
 QString searchAddress(const QString& trimmedQuery);
 
+// A link's or an image's address as a browser requests it: the ends trimmed of
+// spaces and control characters, tabs and line breaks dropped, and after the
+// origin every character that may not stand in a URI (spaces, quotes, angle
+// brackets, braces, non-ASCII letters, ...) percent-encoded from its UTF-8
+// bytes. Escapes already there stay as they are; a backslash in the path is a
+// "/", as browsers read it in http addresses.
+QString escapedAsBrowsersDo(const QString& address);
+
 // Parses an address just before its request; throws PlatformError when it is
 // not a valid URI.
 QUrl parseAddress(const QString& address);

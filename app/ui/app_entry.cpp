@@ -13,7 +13,6 @@
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <clocale>
 #include <optional>
 
 Q_IMPORT_QML_PLUGIN(TideglassPlugin)
@@ -45,7 +44,6 @@ extern "C" Q_DECL_EXPORT int tideglassAppMain(void* view, int argumentCount, con
     }
     auto* quickView = static_cast<QQuickView*>(view);
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    std::setlocale(LC_NUMERIC, "C"); // the video player parses numbers the C way
     quickView->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     tideglass::ui::installPreviewImages(*quickView->engine());
     quickView->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tideglass/qml/Main.qml")));

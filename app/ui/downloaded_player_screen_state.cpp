@@ -33,7 +33,10 @@ void DownloadedPlayerScreenState::onFirstShown()
         return;
     }
     player_ = new VideoPlayer(this);
-    connect(player_, &VideoPlayer::playingChanged, this, [this] { keepAwake_.setPlaying(player_->isPlaying()); });
+    connect(player_, &VideoPlayer::playingChanged, this, [this] {
+        keepAwake_.setPlaying(player_->isPlaying());
+        emit playingChanged();
+    });
     connect(player_, &VideoPlayer::positionMsChanged, this, &DownloadedPlayerScreenState::seekBarChanged);
     connect(player_, &VideoPlayer::durationMsChanged, this, &DownloadedPlayerScreenState::seekBarChanged);
     // A file deleted after the listing, or one that is no video, would leave
@@ -54,14 +57,7 @@ void DownloadedPlayerScreenState::onPlayPause()
 {
     if (!player_)
         return;
-    const bool wasPlaying = player_->isPlaying();
-    if (wasPlaying)
-        player_->pause();
-    else
-        player_->play();
-    // The screen renders at once, showing the state just asked for.
-    showsPauseIcon_ = !wasPlaying;
-    emit rendered();
+    player_->togglePlayPause();
 }
 
 void DownloadedPlayerScreenState::onSeek(double milliseconds)

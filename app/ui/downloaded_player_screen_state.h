@@ -18,7 +18,7 @@ class DownloadedPlayerScreenState : public QObject {
     Q_PROPERTY(QString fileName READ fileName NOTIFY fileChanged)
     Q_PROPERTY(tideglass::VideoPlayer* player READ videoPlayer NOTIFY playerChanged)
     Q_PROPERTY(QString failureText READ failureText NOTIFY failureTextChanged)
-    Q_PROPERTY(bool showsPauseIcon READ showsPauseIcon NOTIFY rendered)
+    Q_PROPERTY(bool showsPauseIcon READ showsPauseIcon NOTIFY playingChanged)
     Q_PROPERTY(int seekMaximum READ seekMaximum NOTIFY seekBarChanged)
     Q_PROPERTY(int seekValue READ seekValue NOTIFY seekBarChanged)
 
@@ -31,14 +31,17 @@ public:
     // Why there is no picture: the playback library could not be initialised,
     // or the file could not be opened or played.
     QString failureText() const { return failureText_; }
-    bool showsPauseIcon() const { return showsPauseIcon_; }
+    // The player is playing, whatever started or paused it (this screen, the
+    // video's keys or its own overlay, or playback starting by itself).
+    bool showsPauseIcon() const { return player_ && player_->isPlaying(); }
     int seekMaximum() const { return seekMaximumFor(durationMs()); }
     int seekValue() const { return seekValueFor(positionMs(), durationMs()); }
 
     // The screen is shown for the first time: initialise the library, make the
     // player, loop it and open the file; playback starts by itself.
     Q_INVOKABLE void onFirstShown();
-    // Pauses a playing player, else plays; the icon follows at once.
+    // Pauses a playing player, else plays; the icon follows at once (the
+    // player takes the state asked for before the library confirms it).
     Q_INVOKABLE void onPlayPause();
     // The seek bar moved to a value in milliseconds.
     Q_INVOKABLE void onSeek(double milliseconds);
@@ -53,7 +56,7 @@ signals:
     void fileChanged();
     void playerChanged();
     void failureTextChanged();
-    void rendered();
+    void playingChanged();
     void seekBarChanged();
 
 private:
@@ -64,7 +67,6 @@ private:
     QString file_;
     QPointer<VideoPlayer> player_;
     QString failureText_;
-    bool showsPauseIcon_ = false;
     DisplayKeepAwake keepAwake_;
 };
 

@@ -16,6 +16,7 @@
 #include <QQuickView>
 #include <QTimer>
 
+#include <clocale>
 #include <cstdio>
 
 namespace {
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // as the engine does at its start, for libmpv
     const Arguments arguments = parse(app.arguments());
     if (arguments.clip.isEmpty()) {
         std::fprintf(stderr, "usage: player_loop CLIP [WIDTHxHEIGHT] [--screenshot PATH SECONDS] [--overlay]\n");

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <clocale>
 #include <iostream>
 
 #ifdef Q_OS_WIN
@@ -162,6 +163,11 @@ TideglassEngineRef tideglassEngineCreate(const TideglassEngineProperties* proper
     if (!properties)
         return nullptr;
     ensureApplication();
+    // Once, here, before any thread of the application runs (setlocale is not
+    // thread-safe) and after the application object has taken the system's
+    // locale: libmpv reads and writes numbers the C way and refuses to start
+    // under any other number format.
+    std::setlocale(LC_NUMERIC, "C");
     addBundledFonts();
     // Before any window exists: the video output draws with OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <clocale>
+#include <cstring>
 
 #include <vector>
 
@@ -57,7 +58,14 @@ constexpr Option playerOptions[] = {
 
 std::shared_ptr<MpvCore> MpvCore::create(const MpvApi& api, QString* error)
 {
-    std::setlocale(LC_NUMERIC, "C"); // libmpv refuses to start under any other
+    // libmpv refuses to start under any number format but C's. The process
+    // sets it once at its start (the engine does): setlocale is not
+    // thread-safe, and transfers run on threads of their own by now.
+    if (const char* numbers = std::setlocale(LC_NUMERIC, nullptr); !numbers || std::strcmp(numbers, "C") != 0) {
+        *error = QStringLiteral("The video player needs the C number format, not %1")
+                     .arg(QString::fromLocal8Bit(numbers ? numbers : "none"));
+        return nullptr;
+    }
     mpv_handle* handle = api.create();
     if (!handle) {
         *error = QStringLiteral("The video player could not be created");

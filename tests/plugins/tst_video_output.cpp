@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <clocale>
+
 using namespace tideglass;
 using namespace tideglass::test;
 
@@ -58,6 +60,7 @@ private:
 
 void TestVideoOutput::initTestCase()
 {
+    std::setlocale(LC_NUMERIC, "C"); // as the engine does at its start, for libmpv
     QVERIFY2(QFile::exists(patternClip()) || QGuiApplication::platformName() != "xcb",
              "run the video_test_clip fixture first");
 }

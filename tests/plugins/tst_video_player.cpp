@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <clocale>
+
 using namespace tideglass;
 using namespace tideglass::test;
 
@@ -40,6 +42,7 @@ private slots:
     void requestsRightAfterOpenApplyToTheOpenedFile();
     void releaseStopsPlaybackAndPicture();
     void secondPlayerReusesTheLoadedLibrary();
+    void otherNumberFormatIsReported();
     void filesReferringToOtherFilesAreNotFollowed_data();
     void filesReferringToOtherFilesAreNotFollowed();
 
@@ -52,6 +55,7 @@ void TestVideoPlayer::initTestCase()
 {
     TIDEGLASS_REQUIRE_X_SERVER();
     QVERIFY2(QFile::exists(patternClip()), "run the video_test_clip fixture first");
+    std::setlocale(LC_NUMERIC, "C"); // as the engine does at its start, for libmpv
     QString error;
     QVERIFY2(initializePlaybackLibrary(&error), qPrintable(error));
 }
@@ -249,6 +253,24 @@ void TestVideoPlayer::filesReferringToOtherFilesAreNotFollowed()
 
     player->open(patternClip()); // the player itself is fine
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->durationMs() - clipDurationMs) <= frameMs, playbackTimeoutMs);
+}
+
+// The number format is the process's to set, once at its start: a player
+// made under another one says so instead of changing it under running threads.
+void TestVideoPlayer::otherNumberFormatIsReported()
+{
+    const QByteArray kept = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "C.UTF-8"))
+        QSKIP("no C.UTF-8 locale here");
+    const QString numbers = QString::fromLatin1(std::setlocale(LC_NUMERIC, nullptr));
+    QString error;
+    {
+        VideoPlayer player;
+        error = player.errorString();
+    }
+    std::setlocale(LC_NUMERIC, kept.constData());
+    QCOMPARE(error, "The video player needs the C number format, not " + numbers);
+    QCOMPARE(std::setlocale(LC_NUMERIC, nullptr), "C");
 }
 
 TIDEGLASS_VIDEO_TEST_MAIN(TestVideoPlayer)

@@ -1,6 +1,7 @@
 // The catalogue reads against a real HTTP server on 127.0.0.1.
 
 #include "fixture_server.h"
+#include "hostile_server.h"
 #include "repository/clipvale_repository.h"
 #include "run_task.h"
 #include "site/site_address.h"
@@ -177,6 +178,40 @@ private slots:
         QVERIFY(outcome.failed());
         QVERIFY(!outcome.failureText().startsWith(QLatin1String("Exception: ")));
         QCOMPARE(server.requestCount(), 0);
+    }
+
+    void deeplyNestedPageFailsWithItsOwnText_data()
+    {
+        QTest::addColumn<Read>("read");
+        QTest::addColumn<QByteArray>("nesting");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("gzip");
+        QTest::newRow("home page, spans") << Read::Categories << QByteArray("<span>") << 300000 << false;
+        QTest::newRow("home page, spans, gzip") << Read::Categories << QByteArray("<span>") << 300000 << true;
+        QTest::newRow("listing, table cells") << Read::Listing << QByteArray("<table><tr><td>") << 200000 << false;
+        QTest::newRow("search, divs, gzip") << Read::Search << QByteArray("<div>") << 1000000 << true;
+    }
+
+    // A nesting that would exhaust the parser's stack or hold it for minutes
+    // is refused like any other page the read cannot use.
+    void deeplyNestedPageFailsWithItsOwnText()
+    {
+        QFETCH(Read, read);
+        QFETCH(QByteArray, nesting);
+        QFETCH(int, depth);
+        QFETCH(bool, gzip);
+        const std::string html = homePage + listingPage + nesting.repeated(depth).toStdString();
+        const std::string body = gzip ? test::compressed(html, true) : html;
+        std::vector<std::pair<std::string, std::string>> headers{{"Content-Type", "text/html; charset=utf-8"},
+                                                                 {"Content-Length", std::to_string(body.size())}};
+        if (gzip)
+            headers.emplace_back("Content-Encoding", "gzip");
+        test::HostileServer server;
+        server.handle(pathOf(read), [&](const test::RawRequest&, test::RawConnection& connection) {
+            connection.send(test::responseHead(200, headers) + body);
+        });
+        overrideSiteBaseUrl(server.origin());
+        QCOMPARE(runToEnd(readCount(read)).failureText(), QStringLiteral("Exception: The page is nested too deeply"));
     }
 
     void pageWithoutMatchingLinksIsAnEmptySuccess()

@@ -31,15 +31,25 @@ public:
 
     explicit ScriptedRunner(Answer answer) : answer_(std::move(answer)) {}
 
-    Task<RunResult> run(QString program, QStringList arguments, RunMode mode) override
+    Task<RunResult> run(QString program, QStringList arguments, RunMode mode,
+                        std::optional<std::chrono::milliseconds> waitAtMost) override
     {
         runs << describe(program, arguments, mode);
+        waits << waitAtMost;
+        if (arguments.value(0) == keepsRunning) {
+            // As the system runner does: given up at the limit, else waited for until the test's own limit.
+            co_await SleepFor(waitAtMost ? std::chrono::milliseconds(1) : std::chrono::hours(1));
+            throw PlatformError(program + " was still running and was left running");
+        }
         co_await SleepFor(std::chrono::milliseconds(1)); // complete later, as a process would
         RunResult result = answer_(program, arguments);
         co_return result;
     }
 
     QStringList runs;
+    QList<std::optional<std::chrono::milliseconds>> waits;
+    // The first argument of runs whose process never exits by itself.
+    QString keepsRunning;
 
 private:
     static QString describe(const QString& program, const QStringList& arguments, RunMode mode)
@@ -269,6 +279,32 @@ private slots:
         });
         QCOMPARE(runToEnd(setAsWallpaperWithLively(runner, file_)).failureText(), QString());
         QCOMPARE(runner->runs.last(), "shell: C:\\L\\lively.exe | setwp | --file | " + file_);
+    }
+
+    void preliminaryRunThatKeepsRunningIsLeftRunning_data()
+    {
+        QTest::addColumn<int>("mainExit");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("main run succeeds") << 0 << false;
+        QTest::newRow("main run fails") << 5 << true;
+    }
+
+    // Lively not running yet: the preliminary run starts the Lively
+    // application, which keeps running. Setting the wallpaper waits for it
+    // only so long, then ends with the outcome of the main run.
+    void preliminaryRunThatKeepsRunningIsLeftRunning()
+    {
+        QFETCH(int, mainExit);
+        QFETCH(bool, fails);
+        const LivelyEnvironment environment("", "", "");
+        auto runner = std::make_shared<ScriptedRunner>(machine({{"lively.exe", "C:\\L\\lively.exe"}}, mainExit, 9));
+        runner->keepsRunning = "--showApp";
+        const auto outcome = runToEnd(setAsWallpaperWithLively(runner, file_));
+        QCOMPARE(outcome.failed(), fails);
+        QCOMPARE(runner->runs.at(2), QString("shell: C:\\L\\lively.exe | --showApp | true"));
+        QCOMPARE(runner->waits.at(2), std::optional<std::chrono::milliseconds>(preliminaryRunWait));
+        QCOMPARE(runner->runs.at(3), "shell: C:\\L\\lively.exe | setwp | --file | " + file_);
+        QVERIFY(!runner->waits.at(3)); // the main run is waited for to its end
     }
 
     void mainRunThatCannotStartFailsWithItsOwnError()

@@ -69,6 +69,40 @@ private slots:
         QCOMPARE(parseAddress(searchAddress(query)).toEncoded(), sent);
     }
 
+    void linkAddressesAreEscapedAsBrowsersDo_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("space") << "/dl/Night City 4K.mp4"
+                               << QByteArray("https://walls.example/dl/Night%20City%204K.mp4");
+        QTest::newRow("quotes, angle brackets, braces, backquote")
+            << "/dl/\"a\"<b>{c}`d`" << QByteArray("https://walls.example/dl/%22a%22%3Cb%3E%7Bc%7D%60d%60");
+        QTest::newRow("pipe and caret") << "/p/a|b^c.png" << QByteArray("https://walls.example/p/a%7Cb%5Ec.png");
+        QTest::newRow("non-ASCII") << QString::fromUtf8("/p/café 東京.jpg")
+                                   << QByteArray("https://walls.example/p/caf%C3%A9%20%E6%9D%B1%E4%BA%AC.jpg");
+        QTest::newRow("escapes already there stay")
+            << "/dl/a%20b%2Fc" << QByteArray("https://walls.example/dl/a%20b%2Fc");
+        QTest::newRow("reserved characters stay")
+            << "/tag:a/b;c=d/?q=1&r=$x,y#top" << QByteArray("https://walls.example/tag:a/b;c=d/?q=1&r=$x,y#top");
+        QTest::newRow("space in the query, hash in the fragment")
+            << "/?s=a b#x#y" << QByteArray("https://walls.example/?s=a%20b#x%23y");
+        QTest::newRow("ends trimmed, tabs and line breaks dropped")
+            << " \t/dl/a\n\tb.mp4\r\n " << QByteArray("https://walls.example/dl/ab.mp4");
+        QTest::newRow("backslash in the path") << "/dl\\a.mp4" << QByteArray("https://walls.example/dl/a.mp4");
+        QTest::newRow("absolute address, origin untouched")
+            << "https://cdn.example:8443/p/a b.png?x=<1>"
+            << QByteArray("https://cdn.example:8443/p/a%20b.png?x=%3C1%3E");
+    }
+
+    // Addresses of links and images on the site's pages: whatever a browser
+    // would request passes the strict parse, as the same request.
+    void linkAddressesAreEscapedAsBrowsersDo()
+    {
+        QFETCH(QString, href);
+        QFETCH(QByteArray, sent);
+        QCOMPARE(parseAddress(tideglass::absoluteSiteUrl(escapedAsBrowsersDo(href))).toEncoded(), sent);
+    }
+
     void invalidAddressFailsWithTheParsersText()
     {
         try {

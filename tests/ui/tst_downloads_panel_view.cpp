@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <clocale>
+
 Q_IMPORT_QML_PLUGIN(TideglassPlugin)
 
 using namespace tideglass;
@@ -144,6 +146,7 @@ private slots:
     void initTestCase()
     {
         QQuickStyle::setStyle("Material");
+        std::setlocale(LC_NUMERIC, "C");             // as the engine does at its start, for libmpv
         tideglassVideoOutputPluginRegister(nullptr); // as the host does, for the player screen
     }
 

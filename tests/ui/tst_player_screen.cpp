@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <clocale>
+
 Q_IMPORT_QML_PLUGIN(TideglassPlugin)
 
 using namespace tideglass;
@@ -107,6 +109,7 @@ private slots:
     void initTestCase()
     {
         QQuickStyle::setStyle("Material");
+        std::setlocale(LC_NUMERIC, "C");             // as the engine does at its start, for libmpv
         tideglassVideoOutputPluginRegister(nullptr); // as the host does
     }
 
@@ -259,6 +262,34 @@ private slots:
         QTest::keyClick(view_.get(), Qt::Key_Escape);
         QTRY_VERIFY(!player);
         QVERIFY(findItem(root(), "homeScreen", true));
+    }
+
+    // The screen's Play/Pause shows what the player does, whoever started or
+    // paused it: playback starting by itself, the video's Space key, the
+    // video's own overlay button.
+    void playPauseIconFollowsThePlayer()
+    {
+        if (!onXServer())
+            QSKIP("needs an X server: the offscreen platform draws no video");
+        openScreen(TIDEGLASS_LONG_TEST_CLIP);
+        QTRY_VERIFY(state() && state()->videoPlayer());
+        QPointer<VideoPlayer> player = state()->videoPlayer();
+        QQuickItem* button = findItem(screen_, "screenPlayPause");
+        const auto icon = [button] { return button->property("iconName").toString(); };
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 15000);
+        QTRY_COMPARE(icon(), QString("pause"));
+
+        QTest::keyClick(view_.get(), Qt::Key_Space);
+        QTRY_VERIFY(!player->isPlaying());
+        QTRY_COMPARE(icon(), QString("play_arrow"));
+
+        QQuickItem* video = findItem(screen_, "videoOutput");
+        QTest::mouseMove(view_.get(), centreOf(video));
+        QTRY_VERIFY(findItem(video, "playPauseButton", true));
+        click(view_.get(), findItem(video, "playPauseButton", true));
+        QTRY_VERIFY(player->isPlaying());
+        QTRY_COMPARE(icon(), QString("pause"));
+        screenshot("player-playing-after-the-overlay-button");
     }
 
     // A file that the player cannot open shows the player's reason over the

@@ -402,6 +402,53 @@ private slots:
         screenshot("grid-after-back");
     }
 
+    // The keyboard walks the grid card by card, each card before its two
+    // buttons; whatever it reaches is scrolled into sight, also below the fold.
+    void tabWalksTheCardsInSight()
+    {
+        const test::SampleSiteProcess site(TIDEGLASS_SAMPLE_SITE_EXECUTABLE, TIDEGLASS_SAMPLE_CONTENT_DIR);
+        overrideSiteBaseUrl(site.origin());
+        open();
+        QQuickItem* grid = nullptr;
+        QTRY_VERIFY((grid = findItem(root(), "wallpaperGrid")) != nullptr);
+        QTRY_VERIFY(grid->property("contentHeight").toReal() > grid->height() + 800);
+        QQuickItem* first = nullptr;
+        QTRY_VERIFY((first = findItem(grid, "wallpaperCard")) != nullptr);
+        first->forceActiveFocus(Qt::TabFocusReason);
+
+        // Delegates are reused while the grid scrolls: what has the focus is
+        // told by its card's title and its own name.
+        const auto focused = [this] { return view_->activeFocusItem(); };
+        const auto described = [&focused]() -> QString {
+            QQuickItem* item = focused();
+            QQuickItem* card = item;
+            while (card && card->objectName() != "wallpaperCard")
+                card = card->parentItem();
+            if (!item || !card)
+                return QString("outside the grid");
+            return shownText(card, "cardTitle") + " / " + item->objectName();
+        };
+        const auto inSight = [&] {
+            const QRectF item = focused() ? sceneRect(focused()) : QRectF();
+            return item.top() >= sceneRect(grid).top() - 0.5 && item.bottom() <= sceneRect(grid).bottom() + 0.5;
+        };
+        // Three rows of four cards and more: well past the fold.
+        const int steps = 3 * 14 + 2;
+        QStringList forward{described()};
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(view_.get(), Qt::Key_Tab);
+            QTRY_VERIFY(described() != forward.last());
+            QTRY_VERIFY2(inSight(), qPrintable(described()));
+            forward << described();
+        }
+        QVERIFY(grid->property("contentY").toReal() > 0);
+        for (int i = 0; i < forward.size(); ++i) {
+            const char* names[] = {"wallpaperCard", "downloadHd", "download4k"};
+            QVERIFY2(forward[i].endsWith(QLatin1String(" / ") + names[i % 3]), qPrintable(forward[i]));
+        }
+        screenshot("grid-focus-below-the-fold");
+    }
+
     // "Try again" under a failure asks the site the same question once more.
     void tryAgainRepeatsTheFailedRequest()
     {

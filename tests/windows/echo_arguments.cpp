@@ -20,6 +20,11 @@
 // it is killed (or for ten minutes), the way a GUI program that cmd.exe
 // started keeps cmd.exe's outputs open; it writes the copy's process ID, in
 // decimal, to the file that the variable names. The copy records nothing.
+//
+// With TIDEGLASS_ECHO_STAY, the program does all of the above, then writes its
+// own process ID to the file that the variable names and stays running until
+// it is killed (or for ten minutes), the way the Lively application does that
+// a first "--showApp" starts.
 
 #include "windows_text.h"
 
@@ -97,6 +102,17 @@ DWORD startLingeringCopy()
     return process.dwProcessId;
 }
 
+bool writeProcessId(const std::wstring& path, DWORD id)
+{
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    writeAll(file, std::to_string(id));
+    CloseHandle(file);
+    return true;
+}
+
 } // namespace
 
 int main()
@@ -106,14 +122,8 @@ int main()
         return 0;
     }
     if (const auto idFile = environmentVariable(L"TIDEGLASS_ECHO_LEAVE_CHILD")) {
-        const HANDLE file =
-            CreateFileW(idFile->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return 124;
         const DWORD id = startLingeringCopy();
-        writeAll(file, std::to_string(id));
-        CloseHandle(file);
-        if (id == 0)
+        if (!writeProcessId(*idFile, id) || id == 0)
             return 124;
     }
     if (const auto log = environmentVariable(L"TIDEGLASS_ECHO_LOG")) {
@@ -132,6 +142,11 @@ int main()
     for (long i = number(L"TIDEGLASS_ECHO_REPEAT", 1); i > 0; --i) {
         writeAll(GetStdHandle(STD_OUTPUT_HANDLE), output);
         writeAll(GetStdHandle(STD_ERROR_HANDLE), error);
+    }
+    if (const auto idFile = environmentVariable(L"TIDEGLASS_ECHO_STAY")) {
+        if (!writeProcessId(*idFile, GetCurrentProcessId()))
+            return 124;
+        Sleep(10 * 60 * 1000);
     }
     return int(number(L"TIDEGLASS_ECHO_EXIT", 0));
 }

@@ -15,6 +15,7 @@
 #include "host_process.h"
 #include "setter/command_lines.h"
 #include "setter/windows_process.h"
+#include "wait.h"
 #include "windows_text.h"
 
 #include <chrono>
@@ -454,6 +455,51 @@ void aRunEndsWithItsProcessAndPassesOnOnlyItsOwnPipes()
     }
 }
 
+// Lively not running yet: the preliminary run (--showApp) starts the Lively
+// application itself, which keeps running, and cmd.exe waits for what it
+// started. Given a time limit, the run ends at the limit with nothing and
+// leaves the program running; the main run that follows ends with its own
+// result.
+void aRunGivenUpAtItsLimitLeavesItsProcessRunning()
+{
+    const LivelyInstallation lively;
+    const std::string program = lively.program(L"lively.exe");
+    const fs::path idFile = lively.root() / L"staying lively.txt";
+    const auto waitAtMost = std::chrono::seconds(2);
+    std::future<std::optional<RunResult>> preliminary;
+    {
+        const ScopedEnvironmentVariable stay(L"TIDEGLASS_ECHO_STAY", idFile.c_str());
+        const std::string commandLine = shellCommandLine(program, {"--showApp", "true"});
+        preliminary = std::async(std::launch::async,
+                                 [&commandLine, waitAtMost] { return runWindowsCommandLine(commandLine, waitAtMost); });
+        // Far past the limit, for a slow machine: a run that waited for the
+        // program would take its ten minutes.
+        const bool ended = preliminary.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        CHECK(ended);
+        pumpMessagesUntil(
+            [&idFile] {
+                std::error_code missing;
+                const auto size = fs::file_size(idFile, missing);
+                return !missing && size > 0;
+            },
+            60000);
+        LeftChild staying(idFile);
+        CHECK(staying.running());
+        if (!ended)
+            staying.kill(); // so that the run comes back
+        CHECK(!preliminary.get().has_value());
+    }
+
+    const ScopedEnvironmentVariable exitVariable(L"TIDEGLASS_ECHO_EXIT", L"3");
+    const RunResult mainRun = runWindowsCommandLine(shellCommandLine(program, {"setwp", "--file", "C:\\a.mp4"}));
+    CHECK_EQ(mainRun.exitCode, 3);
+    const std::vector<EchoRun> runs = lively.takeRuns();
+    if (CHECK_EQ(runs.size(), size_t(2))) {
+        CHECK_EQ(runs[0].arguments, (std::vector<std::string>{"--showApp", "true"}));
+        CHECK_EQ(runs[1].arguments, (std::vector<std::string>{"setwp", "--file", "C:\\a.mp4"}));
+    }
+}
+
 // "where" is run by bare name, and CreateProcessW looks in the current folder
 // before the system folder, where Wine's own where.exe (a stub that prints
 // nothing) lives; a PATH entry comes only after the system folder. So the
@@ -548,5 +594,7 @@ int main(int argc, char** argv)
                             {"where_output_gives_the_first_path", whereOutputGivesTheFirstPath},
                             {"a_run_ends_with_its_process_and_passes_on_only_its_own_pipes",
                              aRunEndsWithItsProcessAndPassesOnOnlyItsOwnPipes},
+                            {"a_run_given_up_at_its_limit_leaves_its_process_running",
+                             aRunGivenUpAtItsLimitLeavesItsProcessRunning},
                         });
 }

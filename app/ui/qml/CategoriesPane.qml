@@ -70,6 +70,7 @@ Rectangle {
                 spacing: 2
                 visible: results.shown
                 model: results.rows
+                FocusInView { view: list }
                 delegate: ItemDelegate {
                     id: row
                     required property var modelData

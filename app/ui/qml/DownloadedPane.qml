@@ -51,12 +51,14 @@ Item {
             onRetry: paneState.refresh()
 
             ListView {
+                id: downloadList
                 objectName: "downloadList"
                 anchors.fill: parent
                 visible: results.shown
                 clip: true
                 spacing: 10
                 model: results.rows
+                FocusInView { view: downloadList }
                 delegate: AppCard {
                     id: row
                     required property string modelData

@@ -24,7 +24,7 @@ AppCard {
     Accessible.role: Accessible.Button
     Accessible.name: wallpaper.title
     Accessible.onPressAction: opened()
-    FocusRing { control: card; radius: Theme.cardRadius + 2; z: 1 }
+    FocusRing { control: card; radius: Theme.cardRadius + 4; z: 1 }
 
     MouseArea {
         anchors.fill: parent

@@ -137,6 +137,7 @@ Item {
                 cellHeight: (cellWidth - spacing) / 0.8 + spacing
                 rightMargin: -spacing
                 reuseItems: true
+                FocusInView { view: grid }
 
                 delegate: Item {
                     id: cell
