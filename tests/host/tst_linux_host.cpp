@@ -13,6 +13,16 @@
 
 namespace {
 
+// Other tests share the X server and their windows come and go while this
+// one walks the tree: a window gone between listing and reading it is no
+// failure (Xlib's own handler would end the process).
+int ignoreErrorsOfWindowsGone(Display*, XErrorEvent* error)
+{
+    if (error->error_code != BadWindow)
+        qWarning("X error %d on request %d", int(error->error_code), int(error->request_code));
+    return 0;
+}
+
 // The top-level X window with the title, or 0.
 Window findWindow(Display* display, Window root, const QByteArray& title)
 {
@@ -86,6 +96,7 @@ private slots:
         display_ = XOpenDisplay(nullptr);
         if (!display_)
             QSKIP("needs an X server (DISPLAY)");
+        XSetErrorHandler(ignoreErrorsOfWindowsGone);
     }
 
     void cleanupTestCase()
