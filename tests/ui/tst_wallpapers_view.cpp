@@ -447,6 +447,19 @@ private slots:
             QVERIFY2(forward[i].endsWith(QLatin1String(" / ") + names[i % 3]), qPrintable(forward[i]));
         }
         screenshot("grid-focus-below-the-fold");
+
+        // Shift+Tab walks the same way back over the last six cards, each
+        // card before its buttons.
+        const int backSteps = 3 * 6;
+        QStringList backward{described()};
+        for (int i = 0; i < backSteps; ++i) {
+            QTest::keyClick(view_.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QTRY_VERIFY(described() != backward.last());
+            QTRY_VERIFY2(inSight(), qPrintable(described()));
+            backward << described();
+        }
+        std::reverse(backward.begin(), backward.end());
+        QCOMPARE(backward, forward.mid(forward.size() - backSteps - 1));
     }
 
     // "Try again" under a failure asks the site the same question once more.

@@ -128,11 +128,19 @@ AppCard {
                 }
             }
             IconButton {
+                id: downloadHd
                 objectName: "downloadHd"
                 iconName: "download"
                 iconSize: 20
                 toolTipText: "Download HD"
                 onClicked: card.actions.download(card.wallpaper, false)
+                // The card is a focus scope that would hand the focus straight
+                // back to this button: Shift+Tab lets go of it first, so the
+                // card itself comes before its buttons both ways.
+                Keys.onBacktabPressed: {
+                    downloadHd.focus = false;
+                    card.forceActiveFocus(Qt.BacktabFocusReason);
+                }
             }
             IconButton {
                 objectName: "download4k"
