@@ -1,6 +1,7 @@
 // tideglass-cli against the bundled sample catalogue: real server, real
 // process, real files under a temporary HOME.
 
+#include "file_contents.h"
 #include "fixture_server.h"
 #include "hostile_replies.h"
 #include "hostile_server.h"
@@ -26,6 +27,7 @@
 #include <unistd.h>
 
 using namespace tideglass;
+using test::contentsOf;
 
 namespace {
 
@@ -110,12 +112,6 @@ class CliTest : public QObject {
         if (good.open(QIODevice::WriteOnly))
             good.write(victim->goodVideo);
         return victim;
-    }
-
-    static QByteArray contentsOf(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     static QStringList everythingIn(const QString& folder)

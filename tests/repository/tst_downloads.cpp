@@ -1,6 +1,7 @@
 // Downloads and the downloads folder: a real server on 127.0.0.1 and real
 // files under a temporary HOME.
 
+#include "file_contents.h"
 #include "fixture_server.h"
 #include "mp4_bytes.h"
 #include "repository/clipvale_repository.h"
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 using namespace tideglass;
+using test::contentsOf;
 using test::FixtureServer;
 using test::runToEnd;
 using test::TemporaryHome;
@@ -54,12 +56,6 @@ void serveVideo(FixtureServer& server, const std::string& path, const QByteArray
     video.body = bytes.toStdString();
     video.contentType = "video/mp4";
     server.serve(path, video);
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void touch(const QString& path, const QDateTime& modified)

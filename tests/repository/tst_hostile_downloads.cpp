@@ -3,6 +3,7 @@
 // cancel, retry and resume. Real sockets on 127.0.0.1, real files under a
 // temporary HOME.
 
+#include "file_contents.h"
 #include "hostile_replies.h"
 #include "hostile_server.h"
 #include "mp4_bytes.h"
@@ -26,6 +27,7 @@
 #include <cstring>
 
 using namespace tideglass;
+using test::contentsOf;
 using test::HostileServer;
 using test::RawConnection;
 using test::RawRequest;
@@ -36,12 +38,6 @@ namespace {
 
 const QByteArray goodVideo = QByteArray::fromStdString(test::wholeMp4(300'000, 'G'));
 const QString goodName = QStringLiteral("Victim-4K.mp4");
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList everythingIn(const QString& folder)
 {

@@ -4,9 +4,11 @@
 
 #include "download_list.h"
 #include "download_texts.h"
+#include "file_contents.h"
 #include "fixture_server.h"
 #include "hostile_server.h"
 #include "message_host.h"
+#include "message_log.h"
 #include "mp4_bytes.h"
 #include "opened_urls.h"
 #include "site/records.h"
@@ -30,6 +32,8 @@
 Q_IMPORT_QML_PLUGIN(TideglassPlugin)
 
 using namespace tideglass;
+using test::contentsOf;
+using test::MessageLog;
 using namespace tideglass::ui;
 using Status = DownloadList::Status;
 
@@ -38,12 +42,6 @@ namespace {
 QByteArray videoBytes(int size)
 {
     return QByteArray::fromStdString(test::wholeMp4(size_t(size)));
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A detail page with its two links, and the video behind each.
@@ -65,26 +63,6 @@ Wallpaper wallpaperAt(const test::FixtureServer& server, const QString& title, c
 {
     return Wallpaper(title, server.origin() + "/" + slug + "/", server.origin() + "/p.jpg", {});
 }
-
-// Every message the window's host shows, in order, each dismissed at once.
-class MessageLog : public QObject {
-public:
-    explicit MessageLog(MessageHost* host) : host_(host)
-    {
-        connect(host, &MessageHost::currentChanged, this, [this] {
-            if (host_->showing()) {
-                texts << host_->text();
-                failures << host_->failure();
-                host_->dismiss();
-            }
-        });
-    }
-    QStringList texts;
-    QList<bool> failures;
-
-private:
-    MessageHost* host_;
-};
 
 // A site whose video file is answered byte by byte by the test: the detail
 // page, and the file's request handed to answerFile.

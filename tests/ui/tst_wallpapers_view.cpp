@@ -1,10 +1,12 @@
 // The Wallpapers pane, the card and the detail screen in a real Qt Quick
 // window: texts, columns, and downloads against the sample catalogue.
 
+#include "file_contents.h"
 #include "fixture_server.h"
 #include "jpeg_picture.h"
 #include "main_window_view.h"
 #include "message_host.h"
+#include "message_log.h"
 #include "mp4_bytes.h"
 #include "quick_items.h"
 #include "sample_site_process.h"
@@ -41,32 +43,6 @@ QQuickItem* findItem(QQuickItem* root, const QString& name)
 {
     return test::findItem(root, name, true);
 }
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Every message the host shows, in order.
-class MessageLog : public QObject {
-public:
-    explicit MessageLog(ui::MessageHost* host) : host_(host)
-    {
-        connect(host, &ui::MessageHost::currentChanged, this, [this] {
-            if (host_->showing()) {
-                texts << host_->text();
-                failures << host_->failure();
-                host_->dismiss(); // next message at once; the order is what counts
-            }
-        });
-    }
-    QStringList texts;
-    QList<bool> failures;
-
-private:
-    ui::MessageHost* host_;
-};
 
 // The preview spinner below a card with the given title.
 QQuickItem* spinnerOfCard(QQuickItem* root, const QString& title)
@@ -259,7 +235,7 @@ private slots:
         const test::SampleSiteProcess site(TIDEGLASS_SAMPLE_SITE_EXECUTABLE, TIDEGLASS_SAMPLE_CONTENT_DIR);
         overrideSiteBaseUrl(site.origin());
         open();
-        MessageLog log(ui::MessageHost::of(root()));
+        test::MessageLog log(ui::MessageHost::of(root()));
         QTRY_VERIFY(findItem(root(), "wallpaperGrid") && findItem(root(), "download4k"));
 
         // From a card: the button downloads without opening the detail screen.
@@ -270,7 +246,7 @@ private slots:
         QVERIFY(log.texts[1].endsWith("-4K.mp4"));
         QVERIFY(!findItem(root(), "detailScreen"));
         const QString saved = log.texts[1].mid(9);
-        QCOMPARE(fileBytes(saved).mid(4, 4), QByteArray("ftyp"));
+        QCOMPARE(test::contentsOf(saved).mid(4, 4), QByteArray("ftyp"));
 
         // From the detail screen, closed while its download runs.
         click(view_.get(), findItem(root(), "cardTitle"));
@@ -678,7 +654,7 @@ private slots:
         server.serveHtml("/1/", "<a href='/w/'><img src='/p.jpg'>Broken<span>x</span></a>");
         server.serveHtml("/w/", "<p>no links</p>");
         open();
-        MessageLog log(ui::MessageHost::of(root()));
+        test::MessageLog log(ui::MessageHost::of(root()));
         QTRY_VERIFY(findItem(root(), "downloadHd"));
         click(view_.get(), findItem(root(), "downloadHd"));
         QTRY_COMPARE(log.texts.size(), 2);
