@@ -1,5 +1,7 @@
 #include "css_selector.h"
 
+#include "gumbo_tree.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -76,19 +78,6 @@ std::string lowerCase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
-}
-
-const GumboVector* childrenOf(const GumboNode* node)
-{
-    switch (node->type) {
-    case GUMBO_NODE_DOCUMENT:
-        return &node->v.document.children;
-    case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE:
-        return &node->v.element.children;
-    default:
-        return nullptr;
-    }
 }
 
 // Calls visit for each descendant of root in document order (depth first, a

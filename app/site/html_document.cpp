@@ -1,6 +1,7 @@
 #include "html_document.h"
 
 #include "core/failure.h"
+#include "gumbo_tree.h"
 #include "html_nesting.h"
 
 #include <gumbo.h>
@@ -105,19 +106,6 @@ bool parseStoppedEarly(const Output& output)
         return int(output.status) != 0; // the fork's GUMBO_STATUS_OK
     else
         return false;
-}
-
-const GumboVector* childrenOf(const GumboNode* node)
-{
-    switch (node->type) {
-    case GUMBO_NODE_DOCUMENT:
-        return &node->v.document.children;
-    case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE:
-        return &node->v.element.children;
-    default:
-        return nullptr;
-    }
 }
 
 // The deepest that elements nest beneath root, counting only as far as limit + 1.

@@ -189,13 +189,7 @@ private slots:
     {
         const InstalledHost host(true);
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TIDEGLASS_TEST_APP_LOG", host.logPath());
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("XDG_CONFIG_HOME", config_.path());
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(QDir::tempPath()); // the data folder is found beside the executable
-        process.start(host.executable(), {"one", "two words", "", "caf\u00e9"});
+        start(process, host, {"one", "two words", "", "caf\u00e9"});
 
         Window window = 0;
         QTRY_VERIFY_WITH_TIMEOUT((window =
