@@ -117,6 +117,11 @@ void DownloadList::setStallAfterMs(int ms)
         emit stallAfterMsChanged();
 }
 
+void DownloadList::download(const QVariant& wallpaper, bool is4k)
+{
+    runWallpaperDownload(MessageHost::of(this), this, add(wallpaper.value<Wallpaper>(), is4k));
+}
+
 DownloadAttempt DownloadList::add(const Wallpaper& wallpaper, bool is4k)
 {
     Row row;

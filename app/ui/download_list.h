@@ -1,9 +1,8 @@
 #pragma once
 // The window's list of the downloads started since the application opened,
-// newest first: what each one has received, how fast, and how it ended. The
-// download action registers each download here; the list steers it through
-// its control (cancel, retry) and runs a retry as a new attempt of the same
-// action.
+// newest first: what each one has received, how fast, and how it ended.
+// Every download starts here; the list steers it through its control
+// (cancel, retry) and runs a retry as a new attempt of the same action.
 
 #include "site/download_control.h"
 #include "site/records.h"
@@ -77,8 +76,12 @@ public:
     int stallAfterMs() const { return stallAfterMs_; }
     void setStallAfterMs(int ms);
 
-    // The download action's side: a new row at the top, and how the attempt ended.
-    DownloadAttempt add(const Wallpaper& wallpaper, bool is4k);
+    // Downloads the wallpaper (a Wallpaper) in the quality, as a new row at
+    // the top, reporting in the window's message bar: the one place where
+    // the card and the detail screen start a download.
+    Q_INVOKABLE void download(const QVariant& wallpaper, bool is4k);
+
+    // The download action's side: how the attempt ended.
     void markSaved(quint64 id, const QString& filePath);
     void markFailed(quint64 id, const QString& failureText);
     void markCancelled(quint64 id);
@@ -114,6 +117,7 @@ private:
         bool running() const { return status == Running || status == Stalled; }
     };
 
+    DownloadAttempt add(const Wallpaper& wallpaper, bool is4k);
     void onProgress(quint64 id, DownloadProgress progress);
     void onTick();
     void startAttempt(Row& row);

@@ -37,16 +37,6 @@ Task<void> downloadAndReport(QPointer<MessageHost> messages, QPointer<DownloadLi
 
 } // namespace
 
-void startWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList> downloads,
-                            const Wallpaper& wallpaper, bool is4k)
-{
-    // Without a window's list (no engine) the download still runs, unwatched.
-    const DownloadAttempt attempt = downloads
-                                        ? downloads->add(wallpaper, is4k)
-                                        : DownloadAttempt{0, wallpaper, is4k, std::make_shared<DownloadControl>()};
-    runWallpaperDownload(std::move(messages), std::move(downloads), attempt);
-}
-
 void runWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList> downloads,
                           const DownloadAttempt& attempt)
 {
@@ -55,12 +45,8 @@ void runWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList>
 
 void WallpaperDetailScreenState::download(bool is4k)
 {
-    startWallpaperDownload(MessageHost::of(this), DownloadList::of(this), wallpaper_.value<Wallpaper>(), is4k);
-}
-
-void WallpaperCardActions::download(const QVariant& wallpaper, bool is4k)
-{
-    startWallpaperDownload(MessageHost::of(this), DownloadList::of(this), wallpaper.value<Wallpaper>(), is4k);
+    if (const QPointer<DownloadList> downloads = DownloadList::of(this))
+        downloads->download(wallpaper_, is4k);
 }
 
 } // namespace tideglass::ui

@@ -16,19 +16,18 @@ class DownloadList;
 class MessageHost;
 struct DownloadAttempt;
 
-// Downloads the wallpaper in the quality and reports in the window's message
-// bar: the downloading message, then the saved path or the failure on red.
-// The download gets its row in the window's download list, which shows its
-// progress and how it ended; a cancelled one ends there quietly, with no
-// failure message. Both window objects are taken before anything else, so
-// the report still comes when the card or screen that started it is gone.
-void startWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList> downloads,
-                            const Wallpaper& wallpaper, bool is4k);
-// One attempt of that action for a row the list already has (a retry).
+// One attempt of the download action for a row of the window's download
+// list (DownloadList::download and retry start them): it reports in the
+// window's message bar, the downloading message, then the saved path or the
+// failure on red, and tells the list how it ended; a cancelled one ends there
+// quietly, with no failure message. Both window objects are taken before
+// anything else, so the report still comes when the card or screen that
+// started it is gone.
 void runWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList> downloads,
                           const DownloadAttempt& attempt);
 
-// The detail screen's state: it carries the screen's download action.
+// The detail screen's state: it carries the screen's download action, which
+// the window's download list runs.
 class WallpaperDetailScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -44,18 +43,6 @@ signals:
 
 private:
     QVariant wallpaper_;
-};
-
-// The card's download action, one object for the whole grid: cards come and
-// go as they scroll, their downloads do not.
-class WallpaperCardActions : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-
-public:
-    explicit WallpaperCardActions(QObject* parent = nullptr) : QObject(parent) {}
-
-    Q_INVOKABLE void download(const QVariant& wallpaper, bool is4k);
 };
 
 } // namespace tideglass::ui

@@ -12,7 +12,6 @@ AppCard {
     objectName: "wallpaperCard"
 
     required property var wallpaper
-    required property WallpaperCardActions actions
     signal opened()
 
     fillTop: preview.shown ? preview.height - Theme.cardRadius : 0
@@ -133,7 +132,7 @@ AppCard {
                 iconName: "download"
                 iconSize: 20
                 toolTipText: "Download HD"
-                onClicked: card.actions.download(card.wallpaper, false)
+                onClicked: DownloadList.download(card.wallpaper, false)
                 // The card is a focus scope that would hand the focus straight
                 // back to this button: Shift+Tab lets go of it first, so the
                 // card itself comes before its buttons both ways.
@@ -147,7 +146,7 @@ AppCard {
                 iconName: "download_for_offline"
                 iconSize: 20
                 toolTipText: "Download 4K"
-                onClicked: card.actions.download(card.wallpaper, true)
+                onClicked: DownloadList.download(card.wallpaper, true)
             }
         }
     }

@@ -25,7 +25,6 @@ Item {
         // New inputs: the field shows the home's text whenever they differ.
         onSearchQueryChanged: if (searchField.text !== searchQuery) searchField.text = searchQuery
     }
-    WallpaperCardActions { id: cardActions }
 
     Component.onCompleted: searchField.text = paneState.searchQuery
     AfterFirstFrame { onPresented: paneState.onFirstShown() }
@@ -148,7 +147,6 @@ Item {
                         width: cell.width - grid.spacing
                         height: cell.height - grid.spacing
                         wallpaper: cell.modelData
-                        actions: cardActions
                         onOpened: pane.pages.push(Qt.resolvedUrl("WallpaperDetailScreen.qml"),
                                                            { wallpaper: cell.modelData })
                     }
