@@ -124,6 +124,22 @@ class WallpapersViewTest : public QObject {
 
     void screenshot(const QString& name) { test::saveScreenshot(*view_, name); }
 
+    // The window on a catalogue whose grid runs well below the fold, once
+    // it does; null when it does not in time.
+    QQuickItem* openTallGrid(const QString& origin)
+    {
+        overrideSiteBaseUrl(origin);
+        open();
+        if (QTest::currentTestFailed())
+            return nullptr;
+        QQuickItem* grid = nullptr;
+        const auto tall = [&] {
+            grid = findItem(root(), "wallpaperGrid");
+            return grid && grid->property("contentHeight").toReal() > grid->height() + 800;
+        };
+        return QTest::qWaitFor(tall, 10000) ? grid : nullptr;
+    }
+
 private slots:
     void initTestCase() { QQuickStyle::setStyle("Material"); }
     void cleanup() { view_.reset(); }
@@ -348,11 +364,8 @@ private slots:
     void gridKeepsItsPlaceAcrossPages()
     {
         const test::SampleSiteProcess site(TIDEGLASS_SAMPLE_SITE_EXECUTABLE, TIDEGLASS_SAMPLE_CONTENT_DIR);
-        overrideSiteBaseUrl(site.origin());
-        open();
-        QQuickItem* grid = nullptr;
-        QTRY_VERIFY((grid = findItem(root(), "wallpaperGrid")) != nullptr);
-        QTRY_VERIFY(grid->property("contentHeight").toReal() > grid->height() + 800);
+        QQuickItem* grid = openTallGrid(site.origin());
+        QVERIFY(grid);
         grid->setProperty("contentY", 800);
         const qreal scrolled = grid->property("contentY").toReal();
         findItem(root(), "searchField")->forceActiveFocus();
@@ -383,11 +396,8 @@ private slots:
     void tabWalksTheCardsInSight()
     {
         const test::SampleSiteProcess site(TIDEGLASS_SAMPLE_SITE_EXECUTABLE, TIDEGLASS_SAMPLE_CONTENT_DIR);
-        overrideSiteBaseUrl(site.origin());
-        open();
-        QQuickItem* grid = nullptr;
-        QTRY_VERIFY((grid = findItem(root(), "wallpaperGrid")) != nullptr);
-        QTRY_VERIFY(grid->property("contentHeight").toReal() > grid->height() + 800);
+        QQuickItem* grid = openTallGrid(site.origin());
+        QVERIFY(grid);
         QQuickItem* first = nullptr;
         QTRY_VERIFY((first = findItem(grid, "wallpaperCard")) != nullptr);
         first->forceActiveFocus(Qt::TabFocusReason);
