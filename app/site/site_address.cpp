@@ -12,6 +12,7 @@ namespace {
 struct OriginOverride {
     QMutex mutex;
     QString origin;
+    QString builtInOrigin;
 };
 
 OriginOverride& originOverride()
@@ -90,7 +91,10 @@ QString siteBaseUrl()
 {
     OriginOverride& override = originOverride();
     const QMutexLocker lock(&override.mutex);
-    return override.origin.isEmpty() ? buildSiteBaseUrl() : override.origin;
+    if (!override.origin.isEmpty())
+        return override.origin;
+    const QString build = buildSiteBaseUrl();
+    return build.isEmpty() ? override.builtInOrigin : build;
 }
 
 QString buildSiteBaseUrl()
@@ -103,6 +107,25 @@ void overrideSiteBaseUrl(const QString& origin)
     OriginOverride& override = originOverride();
     const QMutexLocker lock(&override.mutex);
     override.origin = origin;
+}
+
+bool buildCatalogueInForce()
+{
+    OriginOverride& override = originOverride();
+    const QMutexLocker lock(&override.mutex);
+    return override.origin.isEmpty() || override.origin == buildSiteBaseUrl();
+}
+
+bool builtInCatalogueInForce()
+{
+    return buildSiteBaseUrl().isEmpty() && buildCatalogueInForce();
+}
+
+void setBuiltInCatalogueOrigin(const QString& origin)
+{
+    OriginOverride& override = originOverride();
+    const QMutexLocker lock(&override.mutex);
+    override.builtInOrigin = origin;
 }
 
 QString absoluteSiteUrl(const QString& value)

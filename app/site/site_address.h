@@ -9,12 +9,21 @@
 namespace tideglass {
 
 // The site's origin in force: scheme and host, no path, no trailing "/". The
-// build's own (buildSiteBaseUrl) unless overridden: by --site, by the address
-// the user stored (catalogue_address.h), by tests. Any thread.
+// build's own catalogue unless overridden: by --site, by the address the user
+// stored (catalogue_address.h), by tests. Any thread.
 QString siteBaseUrl();
+// The build's origin; empty when the build's catalogue is the built-in one,
+// which the program serves itself (repository/built_in_catalogue.h).
 QString buildSiteBaseUrl();
 // An empty origin goes back to the build's own.
 void overrideSiteBaseUrl(const QString& origin);
+
+// Whether the build's own catalogue is in force, and whether that is the
+// built-in one.
+bool buildCatalogueInForce();
+bool builtInCatalogueInForce();
+// Where the built-in catalogue is served, once it is.
+void setBuiltInCatalogueOrigin(const QString& origin);
 
 // A site address made absolute: values that begin with "http" stay as they
 // are, anything else gets the origin directly in front (no "/" added).

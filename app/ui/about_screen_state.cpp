@@ -12,10 +12,9 @@ namespace tideglass::ui {
 // The build's own catalogue goes by its name; another one by its host.
 QString AboutScreenState::sourceDisplayName()
 {
-    const QString origin = siteBaseUrl();
-    if (origin == buildSiteBaseUrl())
+    if (buildCatalogueInForce())
         return QStringLiteral(TIDEGLASS_SOURCE_DISPLAY_NAME);
-    return QUrl(origin).host();
+    return QUrl(siteBaseUrl()).host();
 }
 
 QString AboutScreenState::developerName()

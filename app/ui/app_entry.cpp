@@ -4,6 +4,7 @@
 #include "core/owned_threads.h"
 #include "engine/app_module.h"
 #include "preview_image_provider.h"
+#include "repository/built_in_catalogue.h"
 #include "site/catalogue_address.h"
 #include "ui_logging.h"
 
@@ -42,6 +43,7 @@ extern "C" Q_DECL_EXPORT int tideglassAppMain(void* view, int argumentCount, con
         qCWarning(tideglass::lcUi).noquote() << "--site is not an http or https origin, ignored:" << *site;
         tideglass::applyCatalogueAddress(std::nullopt);
     }
+    tideglass::serveBuiltInCatalogueWhenInForce();
     auto* quickView = static_cast<QQuickView*>(view);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     quickView->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -51,8 +53,10 @@ extern "C" Q_DECL_EXPORT int tideglassAppMain(void* view, int argumentCount, con
 }
 
 // Transfers still running when the window goes are stopped and waited for,
-// and the screens' pending work ends while the screens still exist.
+// and the screens' pending work ends while the screens still exist; the
+// built-in catalogue, which they may have been talking to, goes after them.
 extern "C" Q_DECL_EXPORT void tideglassAppStop(void*)
 {
     tideglass::settleBackgroundWork();
+    tideglass::stopBuiltInCatalogue();
 }

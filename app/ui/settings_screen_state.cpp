@@ -1,18 +1,20 @@
 #include "settings_screen_state.h"
 
+#include "repository/built_in_catalogue.h"
 #include "site/catalogue_address.h"
 #include "site/site_address.h"
 
 namespace tideglass::ui {
 
+// The built-in catalogue's address changes at every start: not worth showing.
 QString SettingsScreenState::address() const
 {
-    return siteBaseUrl();
+    return builtInCatalogueInForce() ? QString() : siteBaseUrl();
 }
 
 bool SettingsScreenState::builtInInForce() const
 {
-    return siteBaseUrl() == buildSiteBaseUrl();
+    return buildCatalogueInForce();
 }
 
 bool SettingsScreenState::save(const QString& text)
@@ -47,6 +49,7 @@ void SettingsScreenState::putInForce(const QString& origin)
 {
     const QString before = siteBaseUrl();
     overrideSiteBaseUrl(origin);
+    serveBuiltInCatalogueWhenInForce();
     emit addressChanged();
     if (siteBaseUrl() != before)
         emit catalogueChanged();

@@ -72,7 +72,7 @@ private slots:
     void addressInForce()
     {
         QVERIFY(applyCatalogueAddress(std::nullopt));
-        QCOMPARE(siteBaseUrl(), buildSiteBaseUrl());
+        QVERIFY(buildCatalogueInForce());
 
         storeCatalogueAddress("https://stored.example");
         QVERIFY(QFile::exists(config_.filePath("Tideglass/Tideglass.conf")));
@@ -87,7 +87,7 @@ private slots:
 
         forgetCatalogueAddress();
         QVERIFY(applyCatalogueAddress(std::nullopt));
-        QCOMPARE(siteBaseUrl(), buildSiteBaseUrl());
+        QVERIFY(buildCatalogueInForce());
     }
 
     // A stored value that is no origin (edited by hand) counts as none.
@@ -96,7 +96,7 @@ private slots:
         storeCatalogueAddress("not an address");
         QCOMPARE(storedCatalogueAddress(), std::nullopt);
         QVERIFY(applyCatalogueAddress(std::nullopt));
-        QCOMPARE(siteBaseUrl(), buildSiteBaseUrl());
+        QVERIFY(buildCatalogueInForce());
     }
 };
 

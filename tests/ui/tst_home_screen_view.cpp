@@ -6,6 +6,7 @@
 #include "main_window_view.h"
 #include "message_host.h"
 #include "quick_items.h"
+#include "repository/built_in_catalogue.h"
 #include "site/catalogue_address.h"
 #include "site/records.h"
 #include "site/site_address.h"
@@ -135,6 +136,26 @@ private slots:
     {
         view_.reset();
         server_.reset();
+    }
+
+    // With no address chosen, the program serves its own catalogue and shows
+    // it, pictures and all, whatever listens on the sample site's usual port.
+    void builtInCatalogueIsShownWhenNoneIsChosen()
+    {
+        overrideSiteBaseUrl(QString());
+        serveBuiltInCatalogueWhenInForce();
+        QVERIFY(builtInCatalogueInForce());
+        QVERIFY(siteBaseUrl().startsWith("http://127.0.0.1:"));
+        open();
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(root(), "categoryList")->property("count").toInt() > 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::ranges::any_of(itemsBelow(root()),
+                                [](QQuickItem* item) {
+                                    return QString(item->metaObject()->className()).startsWith("Preview_QMLTYPE") &&
+                                           item->property("shown").toBool();
+                                }),
+            30000);
+        screenshot("built-in-catalogue");
     }
 
     void categoriesWaitThenListSortedByName()
@@ -434,9 +455,13 @@ private slots:
         QTRY_VERIFY((settings = findItem(root(), "settingsScreen", true)) != nullptr);
         QTRY_VERIFY(findItem(settings, "builtInCatalogueButton", true));
         click(view_.get(), findItem(settings, "builtInCatalogueButton", true));
-        QTRY_COMPARE(siteBaseUrl(), buildSiteBaseUrl());
+        QTRY_VERIFY(builtInCatalogueInForce());
         QCOMPARE(storedCatalogueAddress(), std::nullopt);
-        QCOMPARE(findItem(settings, "catalogueAddressField", true)->property("text").toString(), buildSiteBaseUrl());
+        QCOMPARE(findItem(settings, "catalogueAddressField", true)->property("text").toString(), QString());
+        // The built-in catalogue is served from inside the program and has more than the one category.
+        QVERIFY(siteBaseUrl().startsWith("http://127.0.0.1:"));
+        click(view_.get(), findItem(settings, "backButton", true));
+        QTRY_VERIFY(findItem(root(), "categoryList")->property("count").toInt() > 1);
     }
 
     void aboutCopiesEachFact()

@@ -7,6 +7,7 @@
 #include "core/task.h"
 #include "json_output.h"
 #include "progress_bar.h"
+#include "repository/built_in_catalogue.h"
 #include "repository/clipvale_repository.h"
 #include "site/catalogue_address.h"
 
@@ -55,7 +56,8 @@ const char usageText[] = "usage: tideglass-cli [--site ORIGIN] COMMAND\n"
                          "  set-wallpaper FILE                            show FILE as the wallpaper through Lively\n"
                          "\n"
                          "--site ORIGIN overrides the site's origin (for example http://127.0.0.1:47615);\n"
-                         "without it, the catalogue address saved in the app's Settings is used.\n"
+                         "without it, the catalogue address saved in the app's Settings is used, else the\n"
+                         "built-in catalogue, which tideglass-cli then serves itself.\n"
                          "--retries N tries a failed download again up to N times, 1, 2, 4... seconds apart,\n"
                          "resuming what arrived when the server proves that the file is the same.\n";
 
@@ -231,7 +233,9 @@ Task<QByteArray> execute(Command command)
             throw UsageError{QStringLiteral("download takes one PAGE_URL and one of --hd or --4k")};
         const QString pageUrl = args.first();
         const Wallpaper wallpaper(title.value_or(titleFromPageUrl(pageUrl)), pageUrl, QString(), {});
-        const QString result = co_await downloadShowingProgress(repository, {wallpaper, uhd, retries});
+        // Built before the co_await: GCC 12 destroys a braced temporary inside one twice.
+        DownloadRequest request{wallpaper, uhd, retries};
+        const QString result = co_await downloadShowingProgress(repository, std::move(request));
         co_return cli::jsonString(result);
     }
     if (command.name == QLatin1String("downloads")) {
@@ -271,6 +275,7 @@ Command commandFrom(QStringList arguments)
     const std::optional<QString> site = takeOption(arguments, QStringLiteral("--site"));
     if (!applyCatalogueAddress(site))
         throw UsageError{QStringLiteral("--site needs an http or https origin, such as https://walls.example")};
+    serveBuiltInCatalogueWhenInForce();
     if (arguments.isEmpty())
         return {};
     const QString name = arguments.takeFirst();

@@ -126,6 +126,12 @@ QByteArray readClip(const QString& path)
     return file.readAll();
 }
 
+QByteArray readClipIfThere(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 SampleClips SampleClips::prepare(const QString& contentFolder)
@@ -139,6 +145,17 @@ SampleClips SampleClips::prepare(const QString& contentFolder)
     for (const ClipLook& look : looks) {
         clips.hdClips_.append(readClip(clipFile(folder, hdFormat, look)));
         clips.uhdClips_.append(readClip(clipFile(folder, uhdFormat, look)));
+    }
+    return clips;
+}
+
+SampleClips SampleClips::load(const QString& contentFolder)
+{
+    const QString folder = clipFolder(contentFolder);
+    SampleClips clips;
+    for (const ClipLook& look : looks) {
+        clips.hdClips_.append(readClipIfThere(clipFile(folder, hdFormat, look)));
+        clips.uhdClips_.append(readClipIfThere(clipFile(folder, uhdFormat, look)));
     }
     return clips;
 }

@@ -17,7 +17,11 @@ public:
     // stderr first), then loads them all. Throws std::runtime_error when
     // ffmpeg is missing or fails, or a clip cannot be read.
     static SampleClips prepare(const QString& contentFolder);
+    // Loads the clips that the folder has, made earlier by prepare(); never
+    // runs ffmpeg. A missing or unreadable clip stays empty.
+    static SampleClips load(const QString& contentFolder);
 
+    // Empty when that clip could not be loaded.
     const QByteArray& clipFor(const SampleWallpaper& wallpaper, ClipQuality quality) const;
 
 private:

@@ -73,7 +73,10 @@ void addSampleSiteHandlers(httplib::Server& server, SampleSiteContent content, c
         if (!wallpaper)
             return sendNotFound(response);
         const ClipQuality quality = request.matches[1] == "hd" ? ClipQuality::Hd : ClipQuality::Uhd4k;
-        sendClip(response, content.clips.clipFor(*wallpaper, quality), content.clipBytesPerSecond);
+        const QByteArray& clip = content.clips.clipFor(*wallpaper, quality);
+        if (clip.isEmpty())
+            return sendNotFound(response);
+        sendClip(response, clip, content.clipBytesPerSecond);
     });
     server.Get(R"(/previews/([^/]+)\.jpg)", [content](const httplib::Request& request, httplib::Response& response) {
         const SampleWallpaper* wallpaper = wallpaperNamedBy(content.catalogue, request.matches[1]);
