@@ -40,6 +40,10 @@ fi
 [ "$TIDEGLASS_BENCH_UI_INSIDE" = netns ] && ip link set lo up
 
 origin=$(sed -n 's/^TIDEGLASS_SITE_BASE_URL:[A-Z]*=//p' "$app_build/CMakeCache.txt")
+# An empty origin is the built-in catalogue, which the app serves itself (and
+# start-up is measured with it); the grid's larger catalogue comes from the
+# sample site on the usual port, named with --site.
+[ -n "$origin" ] || origin=http://127.0.0.1:47615
 port=${origin##*:}
 port=${port%%/*}
 if [ -n "$(ss -Hltn "sport = :$port")" ]; then
@@ -54,6 +58,9 @@ sampler="$bench_build/cpu_sampler"
 
 scratch=$(mktemp -d)
 xvfb_pid=
+app_on_site="$scratch/app-on-site"
+printf '#!/bin/sh\nexec "%s" --site "%s" "$@"\n' "$app" "$origin" >"$app_on_site"
+chmod +x "$app_on_site"
 site_pid=
 clock_pid=
 child_pid=
@@ -286,7 +293,7 @@ benchmark_grid() {
     # answers, so both panes show their failure text).
     for round in $(seq "$grid_rounds"); do
         log="$results/empty.log"
-        launch "$log" "$app"
+        launch "$log" "$app_on_site"
         sleep 1
         wait_idle "$log" 2
         rss=$(rss_kib)
@@ -301,7 +308,7 @@ benchmark_grid() {
     : >"$scratch/rss-top" >"$scratch/rss-end" >"$scratch/rss-back" >"$scratch/max" >"$scratch/p95" >"$scratch/all" >"$scratch/slow-unstolen"
     for round in $(seq "$grid_rounds"); do
         log="$results/grid-$round.log"
-        launch "$log" "$app"
+        launch "$log" "$app_on_site"
         "$sampler" "$child_pid" "$xvfb_pid" "$site_pid" >"$results/cpu-$round.log" &
         sampler_pid=$!
         sleep 1

@@ -1,13 +1,12 @@
 // Runs the whole Windows application (build/windows/dist: the host, the real
 // engine over Qt Quick, the plug-ins, libmpv and the application module)
-// against the sample catalogue on 127.0.0.1, and checks from outside the
-// process what a user sees and gets: the window, its pictures, the
-// downloaded file, and what Lively would have been asked to do.
+// against its built-in catalogue, which it serves itself on 127.0.0.1, and
+// checks from outside the process what a user sees and gets: the window, its
+// pictures, the downloaded file, and what Lively would have been asked to do.
 //
-// scripts/test-windows runs it with the sample site started and these
-// variables set (Windows paths):
+// scripts/test-windows runs it with these variables set (Windows paths):
 //   TIDEGLASS_APPLICATION_DIR     the folder with tideglass.exe
-//   TIDEGLASS_SAMPLE_CONTENT_DIR  the sample site's content folder (its clips)
+//   TIDEGLASS_SAMPLE_CONTENT_DIR  the built-in catalogue's content (its clips)
 //   TIDEGLASS_SCREENSHOT_DIR      where the pictures are saved as BMP (optional)
 //   TIDEGLASS_QT_LOGGING_CONF     a Qt logging rules file for the application
 //                                 (optional; Wine passes no QT_* variable on)
