@@ -31,7 +31,8 @@ Served& served()
 
 QString builtInCatalogueContentFolder()
 {
-    const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/catalogue"));
+    const QString besideProgram =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/catalogue"));
     if (QFileInfo(besideProgram).isDir())
         return besideProgram;
     return QStringLiteral(TIDEGLASS_BUILT_IN_CONTENT_DIR);

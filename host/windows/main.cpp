@@ -56,6 +56,7 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int)
 
     tideglass::EngineHostWindow window(project);
     window.setMinimumClientSize(kMinimumClientSize);
+    window.rememberPlacement(tideglass::WindowPlacementStore());
     if (!window.create(kWindowTitle, kWindowOrigin, kWindowSize))
         return EXIT_FAILURE;
     window.setQuitOnClose(true);

@@ -78,13 +78,30 @@ bool Win32Window::create(const std::wstring& title, LogicalPoint origin, Logical
                                         nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (window == nullptr)
         return false;
+    restorePlacement(window);
     applyTitleBarTheme(window);
     return windowCreated();
 }
 
 bool Win32Window::show()
 {
-    return ShowWindow(windowHandle(), SW_SHOWNORMAL);
+    return ShowWindow(windowHandle(), showMaximized_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+}
+
+// Still hidden: the normal rectangle is set now, the maximised state when the
+// window is first shown.
+void Win32Window::restorePlacement(HWND window)
+{
+    showMaximized_ = false;
+    const std::optional<WindowPlacement> saved = placementStore_ ? placementStore_->load() : std::nullopt;
+    if (!saved)
+        return;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    placement.showCmd = SW_HIDE;
+    placement.rcNormalPosition = saved->normal;
+    SetWindowPlacement(window, &placement);
+    showMaximized_ = saved->maximized;
 }
 
 void Win32Window::destroy()
@@ -141,6 +158,11 @@ LRESULT Win32Window::handleMessage(HWND window, UINT message, WPARAM wparam, LPA
     case WM_DWMCOLORIZATIONCOLORCHANGED:
         applyTitleBarTheme(window);
         return 0;
+    case WM_CLOSE:
+        // Not saving the place is no reason to keep the window open.
+        if (placementStore_)
+            placementStore_->save(window);
+        return DefWindowProcW(window, message, wparam, lparam);
     default:
         return DefWindowProcW(window, message, wparam, lparam);
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <type_traits>
 
+#include "window_placement.h"
+
 #include <windows.h>
 
 namespace tideglass {
@@ -47,8 +49,13 @@ public:
     // True when it exists and windowCreated accepted it.
     bool create(const std::wstring& title, LogicalPoint origin, LogicalSize size);
 
-    // Shows the window in its normal state; returns whether it was visible before.
+    // Shows the window in its normal state, or maximised when it was put back
+    // maximised; returns whether it was visible before.
     bool show();
+
+    // From the next create on, the window comes back where the store says
+    // it was last closed, and the store keeps its place at every WM_CLOSE.
+    void rememberPlacement(WindowPlacementStore store) { placementStore_ = std::move(store); }
 
     // Destroys the native window, if any, and unregisters the window class
     // when no object is left.
@@ -81,8 +88,12 @@ private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
     static void registerWindowClass();
 
+    void restorePlacement(HWND window);
+
     bool quitOnClose_ = false;
     std::optional<LogicalSize> minimumClientSize_;
+    std::optional<WindowPlacementStore> placementStore_;
+    bool showMaximized_ = false;
     // Taken at WM_NCCREATE, let go at WM_NCDESTROY; the deleter destroys a
     // window still held when the object goes.
     UniqueWindow window_;
