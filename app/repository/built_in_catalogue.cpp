@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <memory>
@@ -47,8 +48,12 @@ void serveBuiltInCatalogueWhenInForce()
     if (state.site)
         return;
     try {
+        QElapsedTimer started;
+        started.start();
         state.site = std::make_unique<sample::InProcessSampleSite>(builtInCatalogueContentFolder());
         setBuiltInCatalogueOrigin(state.site->origin());
+        qCDebug(lcSite).noquote() << "The built-in catalogue is served at" << state.site->origin() << "after"
+                                  << started.nsecsElapsed() / 1000 << "µs";
     } catch (const std::runtime_error& error) {
         qCWarning(lcSite) << "The built-in catalogue cannot be served:" << error.what();
     }
