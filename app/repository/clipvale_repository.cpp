@@ -36,6 +36,16 @@ Task<void> ClipvaleRepository::removeOrphanedPartials() const
     return site::removeOrphanedPartials();
 }
 
+Task<std::vector<InterruptedDownload>> ClipvaleRepository::findInterruptedDownloads() const
+{
+    return site::findInterruptedDownloads();
+}
+
+Task<void> ClipvaleRepository::discardInterruptedDownload(QString partialPath) const
+{
+    return site::discardInterruptedDownload(std::move(partialPath));
+}
+
 Task<QString> ClipvaleRepository::getDownloadsFolder() const
 {
     return site::getDownloadsFolder();

@@ -6,6 +6,7 @@
 
 #include "core/task.h"
 #include "site/download_control.h"
+#include "site/interrupted_downloads.h"
 #include "site/records.h"
 
 #include <QList>
@@ -39,6 +40,10 @@ public:
     // Removes the partial files that downloads of earlier runs left in the
     // downloads folder; to be called at start, before any download. Never fails.
     Task<void> removeOrphanedPartials() const;
+    // The downloads that earlier runs left unfinished, with their kept parts
+    // (never fails), and the deletion of one of those parts.
+    Task<std::vector<InterruptedDownload>> findInterruptedDownloads() const;
+    Task<void> discardInterruptedDownload(QString partialPath) const;
     // The downloads folder, created if missing.
     Task<QString> getDownloadsFolder() const;
     // The downloaded videos, newest first.

@@ -6,9 +6,11 @@
 #include "core/text.h"
 #include "downloads_store.h"
 #include "file_names.h"
+#include "interrupted_downloads.h"
 #include "page_fetch.h"
 #include "page_records.h"
 #include "site_address.h"
+#include "site_logging.h"
 #include "video_download.h"
 
 #include <QFile>
@@ -63,12 +65,44 @@ Task<QUrl> fetchDownloadLink(QString pageUrl, bool is4k)
 
 } // namespace
 
+namespace {
+
+// After an attempt: the partial file it kept gets a record, so that a later
+// run can offer to resume it; the record of a partial file that is gone
+// (saved, cancelled, started over) goes too.
+void keepResumeRecordCurrent(const InterruptedDownload& kept, const QString& partialBefore)
+{
+    if (!partialBefore.isEmpty() && partialBefore != kept.partialPath)
+        removeResumeRecord(partialBefore);
+    if (kept.partialPath.isEmpty())
+        return;
+    try {
+        writeResumeRecord(kept);
+    } catch (const PlatformError& error) {
+        qCWarning(lcDownloads) << "The partial file cannot be offered for Resume later:" << error.displayText();
+    }
+}
+
+} // namespace
+
 Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k, std::shared_ptr<DownloadControl> control)
 {
     control->resetCancel();
-    const QUrl link = co_await fetchDownloadLink(wallpaper.pageUrl(), is4k);
-    const QString fileName = wallpaperFileName(wallpaper.title(), is4k);
-    const QString path = co_await downloadVideo(link, fileName, control);
+    const QString partialBefore = control->partialPath;
+    std::exception_ptr failure;
+    QString path;
+    try {
+        const QUrl link = co_await fetchDownloadLink(wallpaper.pageUrl(), is4k);
+        const QString fileName = wallpaperFileName(wallpaper.title(), is4k);
+        path = co_await downloadVideo(link, fileName, control);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    auto updateRecord = [kept = InterruptedDownload{control->partialPath, wallpaper, is4k, control->resumeProof},
+                         partialBefore] { keepResumeRecordCurrent(kept, partialBefore); };
+    co_await OnWorkerThread(updateRecord);
+    if (failure)
+        std::rethrow_exception(failure);
     co_return path;
 }
 
@@ -82,7 +116,7 @@ Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k)
         co_return path;
     } catch (...) {
         if (!control->partialPath.isEmpty())
-            QFile::remove(control->partialPath);
+            tideglass::discardInterruptedDownload(control->partialPath);
         throw;
     }
 }
@@ -97,6 +131,25 @@ Task<void> removeOrphanedPartials()
         }
     };
     co_await OnWorkerThread(removeAll);
+}
+
+Task<std::vector<InterruptedDownload>> findInterruptedDownloads()
+{
+    auto findAll = [] {
+        try {
+            return tideglass::findInterruptedDownloads(downloadsFolderPath());
+        } catch (const PlatformError&) {
+            return std::vector<InterruptedDownload>(); // no known folder
+        }
+    };
+    const std::vector<InterruptedDownload> found = co_await OnWorkerThread(findAll);
+    co_return found;
+}
+
+Task<void> discardInterruptedDownload(QString partialPath)
+{
+    auto discard = [partialPath] { tideglass::discardInterruptedDownload(partialPath); };
+    co_await OnWorkerThread(discard);
 }
 
 Task<QString> getDownloadsFolder()

@@ -5,6 +5,7 @@
 
 #include "core/task.h"
 #include "download_control.h"
+#include "interrupted_downloads.h"
 #include "records.h"
 
 #include <QList>
@@ -25,6 +26,11 @@ Task<QList<Wallpaper>> fetchSearchWallpapers(QString query, std::stop_token stop
 Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k);
 Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k, std::shared_ptr<DownloadControl> control);
 Task<void> removeOrphanedPartials();
+// The downloads that earlier runs left unfinished, oldest first (see
+// interrupted_downloads.h). Never fails: no folder holds none.
+Task<std::vector<InterruptedDownload>> findInterruptedDownloads();
+// Deletes an interrupted download's kept part and its record.
+Task<void> discardInterruptedDownload(QString partialPath);
 Task<QString> getDownloadsFolder();
 Task<QStringList> listDownloadedWallpapers();
 

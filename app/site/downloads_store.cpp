@@ -1,5 +1,7 @@
 #include "downloads_store.h"
 
+#include "interrupted_downloads.h"
+
 #include "core/failure.h"
 #include "core/paths.h"
 #include "platform/known_folders.h"
@@ -154,6 +156,8 @@ void removePartialFiles(const QString& folder)
     const QDir dir(folder, pattern, QDir::NoSort, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : dir.entryList()) {
         const QString path = dir.filePath(name);
+        if (QFile::exists(resumeRecordPath(path)))
+            continue; // offered for Resume (interrupted_downloads.h)
         const FileLock lock(path);
         if (lock.held())
             QFile::remove(path);

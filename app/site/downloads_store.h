@@ -51,8 +51,9 @@ private:
 
 // Removes the partial files that downloads left in folder; a missing folder
 // holds none. A partial file whose lock another download holds is being
-// written, by this process or another, and stays. Never fails: a file that
-// cannot be removed stays.
+// written, by this process or another, and stays; so does one with a resume
+// record, which is offered for Resume. Never fails: a file that cannot be
+// removed stays.
 void removePartialFiles(const QString& folder);
 
 // Writes all of data to the open, unbuffered file. Throws PlatformError with

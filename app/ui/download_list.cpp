@@ -2,6 +2,7 @@
 
 #include "download_texts.h"
 #include "message_host.h"
+#include "repository/clipvale_repository.h"
 #include "wallpaper_download.h"
 
 #include <QDesktopServices>
@@ -12,6 +13,16 @@
 #include <algorithm>
 
 namespace tideglass::ui {
+namespace {
+
+Task<void> offerInterrupted(QPointer<DownloadList> list)
+{
+    const std::vector<InterruptedDownload> found = co_await ClipvaleRepository().findInterruptedDownloads();
+    if (list)
+        list->addInterrupted(found);
+}
+
+} // namespace
 
 DownloadList::DownloadList(QObject* parent) : QAbstractListModel(parent)
 {
@@ -122,7 +133,7 @@ void DownloadList::download(const QVariant& wallpaper, bool is4k)
     runWallpaperDownload(MessageHost::of(this), this, add(wallpaper.value<Wallpaper>(), is4k));
 }
 
-DownloadAttempt DownloadList::add(const Wallpaper& wallpaper, bool is4k)
+DownloadList::Row DownloadList::newRow(const Wallpaper& wallpaper, bool is4k)
 {
     Row row;
     row.attempt = {nextId_++, wallpaper, is4k, std::make_shared<DownloadControl>()};
@@ -132,6 +143,12 @@ DownloadAttempt DownloadList::add(const Wallpaper& wallpaper, bool is4k)
             list->onProgress(id, progress);
     };
     row.lastArrivalMs = clock_.elapsed();
+    return row;
+}
+
+DownloadAttempt DownloadList::add(const Wallpaper& wallpaper, bool is4k)
+{
+    Row row = newRow(wallpaper, is4k);
     beginInsertRows(QModelIndex(), 0, 0);
     rows_.insert(rows_.begin(), std::move(row));
     endInsertRows();
@@ -171,7 +188,7 @@ void DownloadList::cancel(int row)
 
 void DownloadList::retry(int row)
 {
-    if (row < 0 || row >= count() || (rows_[size_t(row)].status != Failed && rows_[size_t(row)].status != Cancelled))
+    if (row < 0 || row >= count() || rows_[size_t(row)].running() || rows_[size_t(row)].status == Saved)
         return;
     Row& entry = rows_[size_t(row)];
     startAttempt(entry);
@@ -179,6 +196,46 @@ void DownloadList::retry(int row)
     updateTicking();
     emit activityChanged();
     runWallpaperDownload(MessageHost::of(this), this, entry.attempt);
+}
+
+void DownloadList::remove(int row)
+{
+    if (row < 0 || row >= count() || rows_[size_t(row)].running())
+        return;
+    const QString keptPart = rows_[size_t(row)].attempt.control->partialPath;
+    if (!keptPart.isEmpty())
+        ClipvaleRepository().discardInterruptedDownload(keptPart).detach();
+    beginRemoveRows(QModelIndex(), row, row);
+    rows_.erase(rows_.begin() + row);
+    endRemoveRows();
+    emit countChanged();
+}
+
+void DownloadList::offerInterruptedDownloads()
+{
+    if (interruptedOffered_)
+        return;
+    interruptedOffered_ = true;
+    offerInterrupted(this).detach();
+}
+
+void DownloadList::addInterrupted(const std::vector<InterruptedDownload>& downloads)
+{
+    if (downloads.empty())
+        return;
+    // Older than anything of this run: below it, the newest first.
+    beginInsertRows(QModelIndex(), count(), count() + int(downloads.size()) - 1);
+    for (auto download = downloads.rbegin(); download != downloads.rend(); ++download) {
+        Row row = newRow(download->wallpaper, download->is4k);
+        row.attempt.control->partialPath = download->partialPath;
+        row.attempt.control->resumeProof = download->proof;
+        row.status = Interrupted;
+        row.receivedBytes = download->keptBytes;
+        row.totalBytes = download->proof.totalBytes;
+        rows_.push_back(std::move(row));
+    }
+    endInsertRows();
+    emit countChanged();
 }
 
 void DownloadList::showInFolder(int row) const
@@ -292,6 +349,8 @@ QString DownloadList::statusText(const Row& row) const
         return QStringLiteral("Cancelled");
     case Saved:
         return QStringLiteral("Saved");
+    case Interrupted:
+        return QStringLiteral("Interrupted");
     }
     return {};
 }

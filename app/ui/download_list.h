@@ -5,6 +5,7 @@
 // (cancel, retry) and runs a retry as a new attempt of the same action.
 
 #include "site/download_control.h"
+#include "site/interrupted_downloads.h"
 #include "site/records.h"
 #include "transfer_rate.h"
 
@@ -53,7 +54,9 @@ public:
         FilePathRole,
     };
 
-    enum Status { Running, Stalled, Failed, Cancelled, Saved };
+    // Interrupted: a download that an earlier run left unfinished, its part
+    // kept for resuming.
+    enum Status { Running, Stalled, Failed, Cancelled, Saved, Interrupted };
     Q_ENUM(Status)
 
     static constexpr int defaultStallAfterMs = 60'000;
@@ -88,9 +91,18 @@ public:
 
     // The user's side, by row.
     Q_INVOKABLE void cancel(int row);
-    // Runs the download action again for a failed or cancelled row, resuming
-    // the part an earlier attempt kept.
+    // Runs the download action again for a failed, cancelled or interrupted
+    // row, resuming the part an earlier attempt kept.
     Q_INVOKABLE void retry(int row);
+    // Takes a row that is not running off the list; a part kept for resuming
+    // it is deleted.
+    Q_INVOKABLE void remove(int row);
+
+    // Lists the downloads that an earlier run left unfinished (their kept
+    // parts in the downloads folder) as Interrupted rows below the others;
+    // once for the list's life.
+    Q_INVOKABLE void offerInterruptedDownloads();
+    void addInterrupted(const std::vector<InterruptedDownload>& downloads);
     // Opens the folder of a saved file in the system's file manager.
     Q_INVOKABLE void showInFolder(int row) const;
 
@@ -118,6 +130,7 @@ private:
     };
 
     DownloadAttempt add(const Wallpaper& wallpaper, bool is4k);
+    Row newRow(const Wallpaper& wallpaper, bool is4k);
     void onProgress(quint64 id, DownloadProgress progress);
     void onTick();
     void startAttempt(Row& row);
@@ -133,6 +146,7 @@ private:
     std::vector<Row> rows_;
     quint64 nextId_ = 1;
     int stallAfterMs_ = defaultStallAfterMs;
+    bool interruptedOffered_ = false;
     QElapsedTimer clock_;
     QTimer ticker_; // runs while any download does: stalls and fading speeds
 };

@@ -1,5 +1,6 @@
 #include "home_screen_state.h"
 
+#include "download_list.h"
 #include "pending_task.h"
 #include "records_qml.h"
 #include "repository/clipvale_repository.h"
@@ -22,10 +23,13 @@ void HomeScreenState::onFirstShown()
 {
     if (categories_)
         return;
-    // Partial files of downloads that an earlier run left behind can never
-    // be resumed: no download of this run knows them.
+    // Partial files that earlier runs left behind: those with a record of
+    // their download are offered for Resume in the downloads panel; the rest
+    // can never be resumed and go.
     const ClipvaleRepository repository;
     repository.removeOrphanedPartials().detach();
+    if (const QPointer<DownloadList> downloads = DownloadList::of(this))
+        downloads->offerInterruptedDownloads();
     fetchCategories();
 }
 

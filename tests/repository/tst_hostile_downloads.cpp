@@ -372,7 +372,10 @@ private slots:
         QVERIFY(firstAttempt.failed());
         const bool kept = !control->partialPath.isEmpty();
         QCOMPARE(kept, ranges[1].startsWith("bytes=") || linkChanged); // only a proven part is kept
-        QCOMPARE(everythingIn(home.downloadsFolder()).size(), kept ? 1 : 0);
+        // A kept part comes with the record that a later run resumes it from.
+        const QString partName = QFileInfo(control->partialPath).fileName();
+        QCOMPARE(everythingIn(home.downloadsFolder()),
+                 kept ? QStringList({partName, partName + ".resume"}) : QStringList());
         if (kept) {
             QCOMPARE(QFileInfo(control->partialPath).size(), qint64(clip.size() / 2));
             QVERIFY(QFileInfo(control->partialPath).fileName().startsWith(QLatin1Char('.')));
@@ -427,8 +430,13 @@ private slots:
         writeFile(folder + ".Other-4K.mp4.ffff.partial", "x");
         writeFile(folder + "Neon-HD.mp4", "x");
         writeFile(folder + "notes.partial", "x");
+        // One with a record of its download is offered for Resume, and stays.
+        writeFile(folder + ".Kept-HD.mp4.77.partial", "x");
+        writeFile(folder + ".Kept-HD.mp4.77.partial.resume", "{}");
         QVERIFY(!runToEnd(repository_.removeOrphanedPartials()).failed());
-        QCOMPARE(everythingIn(home.downloadsFolder()), (QStringList{"Neon-HD.mp4", "notes.partial"}));
+        QCOMPARE(everythingIn(home.downloadsFolder()),
+                 (QStringList{".Kept-HD.mp4.77.partial", ".Kept-HD.mp4.77.partial.resume", "Neon-HD.mp4",
+                              "notes.partial"}));
     }
 
     // A partial file that a download in another process is writing is no

@@ -2,6 +2,7 @@
 // against real servers on 127.0.0.1 and real files under a temporary HOME,
 // checked throughout by QAbstractItemModelTester.
 
+#include "core/owned_threads.h"
 #include "download_list.h"
 #include "download_texts.h"
 #include "file_contents.h"
@@ -11,6 +12,8 @@
 #include "message_log.h"
 #include "mp4_bytes.h"
 #include "opened_urls.h"
+#include "repository/clipvale_repository.h"
+#include "run_task.h"
 #include "site/records.h"
 #include "site/site_address.h"
 #include "temporary_home.h"
@@ -401,6 +404,80 @@ private slots:
         if (honoursRanges)
             QCOMPARE(*std::min_element(shown.begin(), shown.end()), qint64(cut));
         QCOMPARE(shown.last(), qint64(clip.size()));
+    }
+
+    // The next start of the window, as far as the list is concerned: a new
+    // list that clears orphans and offers what earlier runs left unfinished.
+    void startAgain()
+    {
+        cleanup();
+        init();
+        QVERIFY(!test::runToEnd(ClipvaleRepository().removeOrphanedPartials()).failed());
+        list_->offerInterruptedDownloads();
+    }
+
+    // A download cut by the window's closing keeps its part and a record of
+    // it; the next start lists it as Interrupted, and Resume asks only for the
+    // rest; Remove deletes the part instead.
+    void interruptedAtQuitIsOfferedAtTheNextStart_data()
+    {
+        QTest::addColumn<bool>("resume");
+        QTest::newRow("resume") << true;
+        QTest::newRow("remove") << false;
+    }
+
+    void interruptedAtQuitIsOfferedAtTheNextStart()
+    {
+        QFETCH(bool, resume);
+        test::TemporaryHome home;
+        const std::string clip = clipOf(300'000);
+        constexpr size_t cut = 120'000;
+        std::atomic<int> attempts = 0;
+        RawSite site;
+        site.answerFile([&](const test::RawRequest& request, test::RawConnection& connection) {
+            if (attempts++ == 0) {
+                connection.send(videoHead(clip.size())) && connection.send(std::string_view(clip).substr(0, cut));
+                connection.stall();
+                return;
+            }
+            const size_t from = size_t(request.rangeFrom().value_or(0));
+            const std::string range = "bytes " + std::to_string(from) + "-" + std::to_string(clip.size() - 1) + "/" +
+                                      std::to_string(clip.size());
+            connection.send(test::responseHead(206, {{"Content-Type", "video/mp4"},
+                                                     {"ETag", clipEtag},
+                                                     {"Content-Length", std::to_string(clip.size() - from)},
+                                                     {"Content-Range", range}})) &&
+                connection.send(std::string_view(clip).substr(from));
+        });
+        download(site.wallpaper(), false);
+        QTRY_COMPARE(at(0, DownloadList::ReceivedBytesRole).toLongLong(), qint64(cut));
+
+        settleBackgroundWork(); // what closing the window does
+        const QStringList kept = filesIn(home.downloadsFolder());
+        QCOMPARE(kept.size(), 2);
+        QVERIFY(kept[0].endsWith(".partial") && kept[1] == kept[0] + ".resume");
+
+        startAgain();
+        QTRY_COMPARE(list_->count(), 1);
+        QCOMPARE(statusAt(0), DownloadList::Interrupted);
+        QCOMPARE(at(0, DownloadList::StatusTextRole).toString(), QString("Interrupted"));
+        QCOMPARE(at(0, DownloadList::TitleRole).toString(), QString("Clip"));
+        QCOMPARE(at(0, DownloadList::QualityRole).toString(), QString("HD"));
+        QCOMPARE(at(0, DownloadList::ReceivedBytesRole).toLongLong(), qint64(cut));
+        QCOMPARE(at(0, DownloadList::TotalBytesRole).toLongLong(), qint64(clip.size()));
+        QVERIFY(!list_->active());
+
+        if (resume) {
+            list_->retry(0);
+            QTRY_COMPARE(statusAt(0), DownloadList::Saved);
+            QCOMPARE(site.requests().back().rangeFrom(), std::optional<long long>(cut));
+            QCOMPARE(contentsOf(at(0, DownloadList::FilePathRole).toString()).toStdString(), clip);
+            QTRY_COMPARE(filesIn(home.downloadsFolder()), QStringList{"Clip-HD.mp4"});
+        } else {
+            list_->remove(0);
+            QCOMPARE(list_->count(), 0);
+            QTRY_COMPARE(filesIn(home.downloadsFolder()), QStringList{});
+        }
     }
 
     // A transfer shows as stalled only after a whole minute without a byte:

@@ -10,6 +10,7 @@
 #include "repository/built_in_catalogue.h"
 #include "repository/clipvale_repository.h"
 #include "site/catalogue_address.h"
+#include "site/interrupted_downloads.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -177,8 +178,9 @@ Task<QString> downloadShowingProgress(const ClipvaleRepository& repository, Down
     } catch (...) {
         if (*drawn)
             std::fputc('\n', stderr);
+        // The window may offer a kept part for Resume; the command line keeps none.
         if (!control->partialPath.isEmpty())
-            QFile::remove(control->partialPath);
+            discardInterruptedDownload(control->partialPath);
         throw;
     }
 }

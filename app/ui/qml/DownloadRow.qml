@@ -44,6 +44,7 @@ Pane {
                 : row.status === DownloadList.Failed ? "error_outline"
                 : row.status === DownloadList.Cancelled ? "cancel"
                 : row.status === DownloadList.Stalled ? "hourglass_empty"
+                : row.status === DownloadList.Interrupted ? "pause_circle_outline"
                 : "downloading"
             color: row.status === DownloadList.Saved ? ColorScheme.primary
                  : row.status === DownloadList.Failed ? Theme.redAccent
@@ -135,11 +136,20 @@ Pane {
                     onClicked: DownloadList.cancel(row.index)
                 }
                 PillButton {
+                    objectName: "removeDownload"
+                    visible: row.status === DownloadList.Interrupted
+                    kind: PillButton.Text
+                    iconName: "delete_outline"
+                    text: "Remove"
+                    onClicked: DownloadList.remove(row.index)
+                }
+                PillButton {
                     objectName: "retryDownload"
                     visible: row.status === DownloadList.Failed || row.status === DownloadList.Cancelled
+                             || row.status === DownloadList.Interrupted
                     kind: PillButton.Tonal
-                    iconName: "refresh"
-                    text: "Retry"
+                    iconName: row.status === DownloadList.Interrupted ? "play_arrow" : "refresh"
+                    text: row.status === DownloadList.Interrupted ? "Resume" : "Retry"
                     onClicked: DownloadList.retry(row.index)
                 }
                 PillButton {
