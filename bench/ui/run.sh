@@ -419,7 +419,6 @@ benchmark_warm_previews() {
         awk -v l="$(last_frame "$1")" '$2 == "spawn" { printf "%.0f", (l - $1) * 1000; exit }' "$1"
     }
     fetches() { grep -c 'Fetching preview' "$1" || true; } # LOG
-    local -A sums
     for round in $(seq "$preview_rounds"); do
         rm -rf "$XDG_CACHE_HOME"
         for start in cold warm; do
@@ -427,19 +426,19 @@ benchmark_warm_previews() {
             launch "$log" "$app"
             sleep 1
             wait_idle "$log" 2
-            import -window root -crop 1280x720+0+0 "$results/previews-$start.png"
-            sums[$start]=$(import -window root -crop 1280x720+0+0 rgb:- | md5sum | cut -d' ' -f1)
+            import -window root "$results/previews-$start-$round.png"
             finish
             drawn_ms "$log" >>"$scratch/previews-$start"
             echo >>"$scratch/previews-$start"
             sleep 0.5
         done
         fetches "$results/previews-warm-$round.log" >>"$scratch/fetches-warm"
-        same=no
-        [ "${sums[cold]}" = "${sums[warm]}" ] && same=yes
-        printf 'round %s: cold start %s ms, %s preview requests; warm start %s ms, %s preview requests; the same screen: %s\n' \
+        # The software renderer's blending may differ by a level or two
+        # between runs: only pixels apart by more than 5 % count.
+        differing=$(compare -metric AE -fuzz 5% "$results/previews-cold-$round.png" "$results/previews-warm-$round.png" null: 2>&1 || true)
+        printf 'round %s: cold start %s ms, %s preview requests; warm start %s ms, %s preview requests; pixels differing: %s\n' \
             "$round" "$(tail -n 1 "$scratch/previews-cold")" "$(fetches "$results/previews-cold-$round.log")" \
-            "$(tail -n 1 "$scratch/previews-warm")" "$(tail -n 1 "$scratch/fetches-warm")" "$same"
+            "$(tail -n 1 "$scratch/previews-warm")" "$(tail -n 1 "$scratch/fetches-warm")" "$differing"
     done
     stop_site
 }
