@@ -20,6 +20,11 @@ Task<QList<Wallpaper>> ClipvaleRepository::fetchSearchWallpapers(QString query, 
     return site::fetchSearchWallpapers(std::move(query), std::move(stop));
 }
 
+Task<QUrl> ClipvaleRepository::fetchDownloadLink(Wallpaper wallpaper, bool is4k, std::stop_token stop) const
+{
+    return site::fetchDownloadLink(std::move(wallpaper), is4k, std::move(stop));
+}
+
 Task<QString> ClipvaleRepository::downloadWallpaper(Wallpaper wallpaper, bool is4k) const
 {
     return site::downloadWallpaper(std::move(wallpaper), is4k);

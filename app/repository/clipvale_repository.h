@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -32,6 +33,9 @@ public:
     // The first page of search results; an empty list at once for blank text.
     Task<QList<Wallpaper>> fetchSearchWallpapers(QString query, std::stop_token stop = {}) const;
 
+    // The address of the wallpaper's video in the quality, as its download
+    // looks it up (the detail page's link); nothing is downloaded.
+    Task<QUrl> fetchDownloadLink(Wallpaper wallpaper, bool is4k, std::stop_token stop = {}) const;
     // Downloads the wallpaper's video in the quality; yields the file's path.
     Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k) const;
     // The same, watched and steered through control; passing the control of a

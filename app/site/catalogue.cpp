@@ -55,15 +55,12 @@ Task<QList<Wallpaper>> fetchSearchWallpapers(QString query, std::stop_token stop
     co_return wallpapers;
 }
 
-namespace {
-
-Task<QUrl> fetchDownloadLink(QString pageUrl, bool is4k)
+Task<QUrl> fetchDownloadLink(Wallpaper wallpaper, bool is4k, std::stop_token stop)
 {
-    const HtmlDocument page = co_await fetchPage(pageUrl, QStringLiteral("Failed to open wallpaper detail page"));
+    const HtmlDocument page =
+        co_await fetchPage(wallpaper.pageUrl(), QStringLiteral("Failed to open wallpaper detail page"), stop);
     co_return parseAddress(siteBaseUrl() + escapedAsBrowsersDo(downloadLinkHref(page, is4k)));
 }
-
-} // namespace
 
 namespace {
 
@@ -92,7 +89,7 @@ Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k, std::shared_ptr<
     std::exception_ptr failure;
     QString path;
     try {
-        const QUrl link = co_await fetchDownloadLink(wallpaper.pageUrl(), is4k);
+        const QUrl link = co_await fetchDownloadLink(wallpaper, is4k);
         const QString fileName = wallpaperFileName(wallpaper.title(), is4k);
         path = co_await downloadVideo(link, fileName, control);
     } catch (...) {

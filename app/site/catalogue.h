@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@ Task<QList<Category>> fetchMainCategories(std::stop_token stop = {});
 Task<QList<Wallpaper>> fetchWallpapers(std::optional<QString> tagSlug, std::stop_token stop = {});
 Task<QList<Wallpaper>> fetchSearchWallpapers(QString query, std::stop_token stop = {});
 
+// The address of the wallpaper's video in the quality, from its detail page.
+Task<QUrl> fetchDownloadLink(Wallpaper wallpaper, bool is4k, std::stop_token stop = {});
 Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k);
 Task<QString> downloadWallpaper(Wallpaper wallpaper, bool is4k, std::shared_ptr<DownloadControl> control);
 Task<void> removeOrphanedPartials();

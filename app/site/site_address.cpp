@@ -128,6 +128,13 @@ void setBuiltInCatalogueOrigin(const QString& origin)
     override.builtInOrigin = origin;
 }
 
+bool isBuiltInCatalogueAddress(const QString& address)
+{
+    OriginOverride& override = originOverride();
+    const QMutexLocker lock(&override.mutex);
+    return !override.builtInOrigin.isEmpty() && address.startsWith(override.builtInOrigin + QLatin1Char('/'));
+}
+
 QString absoluteSiteUrl(const QString& value)
 {
     return value.startsWith(QLatin1String("http")) ? value : siteBaseUrl() + value;

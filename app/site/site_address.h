@@ -24,6 +24,8 @@ bool buildCatalogueInForce();
 bool builtInCatalogueInForce();
 // Where the built-in catalogue is served, once it is.
 void setBuiltInCatalogueOrigin(const QString& origin);
+// Whether the address is one of the built-in catalogue's while it is served.
+bool isBuiltInCatalogueAddress(const QString& address);
 
 // A site address made absolute: values that begin with "http" stay as they
 // are, anything else gets the origin directly in front (no "/" added).

@@ -2,6 +2,7 @@
 
 #include "platform/thread_priority.h"
 #include "preview_shape.h"
+#include "site/site_address.h"
 #include "ui_logging.h"
 
 #include <QBuffer>
@@ -65,13 +66,19 @@ QImage shownPicture(const QByteArray& bytes, const PreviewRequest& request)
     return withRoundCorners(picture, previewCornersFromQuery(request.cornersQuery));
 }
 
-// One preview on its way: cache, or network then decoding off the GUI thread.
+// Where a response finds its picture; all of them outlive it.
+struct PreviewSources {
+    PreviewCache* memory;
+    PreviewDiskCache* disk;
+    QThreadPool* decoding;
+    QNetworkAccessManager* network;
+};
+
+// One preview on its way from the disk cache, else from the site; decoded
+// off the GUI thread either way.
 class PreviewResponse : public QQuickImageResponse {
 public:
-    PreviewResponse(PreviewRequest request, PreviewCache& cache, QThreadPool& decoding)
-        : request_(std::move(request)), cache_(cache), decoding_(decoding)
-    {
-    }
+    PreviewResponse(PreviewRequest request, PreviewSources sources) : request_(std::move(request)), sources_(sources) {}
 
     QQuickTextureFactory* textureFactory() const override
     {
@@ -81,9 +88,11 @@ public:
 
     // The engine cancels from its image reader thread; the reply belongs to
     // the GUI thread and is aborted there. An aborted reply finishes this
-    // response with an error, as the engine expects of a cancelled one.
+    // response with an error, as the engine expects of a cancelled one; one
+    // cancelled before its fetch never starts it.
     void cancel() override
     {
+        cancelled_ = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -93,11 +102,14 @@ public:
             Qt::QueuedConnection);
     }
 
-    // Runs on the GUI thread, where the network manager lives.
-    void start(QNetworkAccessManager* network)
+    // The picture kept on disk, else the site's. Lives on the GUI thread.
+    void start()
     {
-        reply_ = network->get(QNetworkRequest(QUrl(request_.address)));
-        connect(reply_, &QNetworkReply::finished, this, [this] { onFetched(); });
+        sources_.decoding->start([this] {
+            lowerDecodingThreadOnce();
+            if (!showFromDisk())
+                QMetaObject::invokeMethod(this, &PreviewResponse::fetch, Qt::QueuedConnection);
+        });
     }
 
     // The engine deletes a response once it has finished, so it finishes
@@ -112,6 +124,38 @@ public:
     }
 
 private:
+    // On the decoding thread: a kept picture that does not decode goes, and
+    // the site is asked again.
+    bool showFromDisk()
+    {
+        if (!keptOnDisk())
+            return false;
+        const std::optional<QByteArray> kept = sources_.disk->find(request_.address);
+        if (!kept)
+            return false;
+        QImage image = shownPicture(*kept, request_);
+        if (image.isNull()) {
+            qCDebug(lcUi) << "Cached preview" << request_.address << "does not decode; fetching it again";
+            sources_.disk->remove(request_.address);
+            return false;
+        }
+        sources_.memory->insert(request_.cacheKey(), image);
+        finishWith(std::move(image));
+        return true;
+    }
+
+    // On the GUI thread, where the network manager lives.
+    void fetch()
+    {
+        if (cancelled_) {
+            finishWith({}, QStringLiteral("Cancelled"));
+            return;
+        }
+        qCDebug(lcUi) << "Fetching preview" << request_.address;
+        reply_ = sources_.network->get(QNetworkRequest(QUrl(request_.address)));
+        connect(reply_, &QNetworkReply::finished, this, [this] { onFetched(); });
+    }
+
     void onFetched()
     {
         QNetworkReply* reply = std::exchange(reply_, nullptr);
@@ -124,7 +168,7 @@ private:
             return;
         }
         const QByteArray bytes = reply->readAll();
-        decoding_.start([this, bytes] {
+        sources_.decoding->start([this, bytes] {
             lowerDecodingThreadOnce();
             QImage image = shownPicture(bytes, request_);
             if (image.isNull()) {
@@ -132,15 +176,21 @@ private:
                 finishWith({}, QStringLiteral("Cannot decode the preview of %1").arg(request_.address));
                 return;
             }
-            cache_.insert(request_.cacheKey(), image);
+            if (keptOnDisk())
+                sources_.disk->insert(request_.address, bytes); // only what decodes is kept
+            sources_.memory->insert(request_.cacheKey(), image);
             finishWith(std::move(image));
         });
     }
 
+    // The built-in catalogue's pictures are drawn in this process, at an
+    // address that changes with every start: the disk would only fill up.
+    bool keptOnDisk() const { return !isBuiltInCatalogueAddress(request_.address); }
+
     PreviewRequest request_;
-    PreviewCache& cache_;
-    QThreadPool& decoding_;
+    PreviewSources sources_;
     QPointer<QNetworkReply> reply_;
+    std::atomic_bool cancelled_ = false;
     std::atomic_bool finished_ = false;
     QImage image_;
     QString error_;
@@ -168,7 +218,8 @@ qsizetype PreviewCache::bytesHeld() const
     return images_.totalCost();
 }
 
-PreviewImageProvider::PreviewImageProvider() : cache_(cacheBytes), network_(new QNetworkAccessManager)
+PreviewImageProvider::PreviewImageProvider(const QString& diskFolder)
+    : cache_(cacheBytes), disk_(diskFolder), network_(new QNetworkAccessManager)
 {
     decoding_.setMaxThreadCount(1);
     network_->moveToThread(QCoreApplication::instance()->thread());
@@ -183,21 +234,21 @@ QQuickImageResponse* PreviewImageProvider::requestImageResponse(const QString& i
 {
     PreviewRequest request = previewRequestOf(id, requestedSize);
     const QString key = request.cacheKey();
-    auto* response = new PreviewResponse(std::move(request), cache_, decoding_);
+    auto* response = new PreviewResponse(std::move(request), {&cache_, &disk_, &decoding_, network_});
     if (std::optional<QImage> cached = cache_.find(key)) {
         QMetaObject::invokeMethod(
             response, [response, image = *cached] { response->finishWith(image); }, Qt::QueuedConnection);
         return response;
     }
     response->moveToThread(QCoreApplication::instance()->thread());
-    QMetaObject::invokeMethod(
-        response, [response, network = network_] { response->start(network); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(response, &PreviewResponse::start, Qt::QueuedConnection);
     return response;
 }
 
 void installPreviewImages(QQmlEngine& engine)
 {
-    engine.addImageProvider(QString::fromLatin1(PreviewImageProvider::scheme), new PreviewImageProvider);
+    engine.addImageProvider(QString::fromLatin1(PreviewImageProvider::scheme),
+                            new PreviewImageProvider(PreviewDiskCache::defaultFolder()));
 }
 
 } // namespace tideglass::ui

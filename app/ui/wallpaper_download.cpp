@@ -43,10 +43,4 @@ void runWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList>
     downloadAndReport(std::move(messages), std::move(downloads), attempt).detach();
 }
 
-void WallpaperDetailScreenState::download(bool is4k)
-{
-    if (const QPointer<DownloadList> downloads = DownloadList::of(this))
-        downloads->download(wallpaper_, is4k);
-}
-
 } // namespace tideglass::ui

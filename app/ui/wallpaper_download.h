@@ -1,10 +1,7 @@
 #pragma once
 // The download action shared by the wallpaper card and the detail screen.
 
-#include <QObject>
 #include <QPointer>
-#include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 namespace tideglass {
 class Wallpaper;
@@ -25,24 +22,5 @@ struct DownloadAttempt;
 // started it is gone.
 void runWallpaperDownload(QPointer<MessageHost> messages, QPointer<DownloadList> downloads,
                           const DownloadAttempt& attempt);
-
-// The detail screen's state: it carries the screen's download action, which
-// the window's download list runs.
-class WallpaperDetailScreenState : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(QVariant wallpaper MEMBER wallpaper_ NOTIFY wallpaperChanged)
-
-public:
-    explicit WallpaperDetailScreenState(QObject* parent = nullptr) : QObject(parent) {}
-
-    Q_INVOKABLE void download(bool is4k);
-
-signals:
-    void wallpaperChanged();
-
-private:
-    QVariant wallpaper_;
-};
 
 } // namespace tideglass::ui

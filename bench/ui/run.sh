@@ -5,12 +5,14 @@
 #   2. the grid with 1,000 wallpapers: resident memory before and after
 #      scrolling to the end and back, and the frame times while scrolling;
 #   3. start-up of the Windows build (build/windows/dist) under Wine against
-#      the Linux build, each from process start to its first presented frame.
+#      the Linux build, each from process start to its first presented frame;
+#   4. a second start with a warm preview cache: the first screen of
+#      previews drawn without asking the site for a preview.
 # Builds what it needs, starts its own Xvfb and the sample catalogue, prints
 # every run and then the medians. Logs and screenshots of the last run are
 # left in build/bench-ui/results.
 #
-# usage: bench/ui/run.sh [STARTUP_ROUNDS=10] [GRID_ROUNDS=3] [WINE_ROUNDS=0]
+# usage: bench/ui/run.sh [STARTUP_ROUNDS=10] [GRID_ROUNDS=3] [WINE_ROUNDS=0] [PREVIEW_ROUNDS=3]
 #        (0 skips a part)
 # environment: TIDEGLASS_BUILD=build/linux (the app's build directory),
 #              WHEEL_CLICKS_PER_SECOND=20 (the scrolling speed)
@@ -20,6 +22,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 startup_rounds=${1:-10}
 grid_rounds=${2:-3}
 wine_rounds=${3:-0}
+preview_rounds=${4:-3}
 windows_dist="$root/build/windows/dist"
 app_build=$(cd "$root" && realpath "${TIDEGLASS_BUILD:-build/linux}")
 bench_build="$root/build/bench-ui"
@@ -308,6 +311,7 @@ benchmark_grid() {
     : >"$scratch/rss-top" >"$scratch/rss-end" >"$scratch/rss-back" >"$scratch/max" >"$scratch/p95" >"$scratch/all" >"$scratch/slow-unstolen"
     for round in $(seq "$grid_rounds"); do
         log="$results/grid-$round.log"
+        rm -rf "$XDG_CACHE_HOME" # every round fetches its previews, as the first start does
         launch "$log" "$app_on_site"
         "$sampler" "$child_pid" "$xvfb_pid" "$site_pid" >"$results/cpu-$round.log" &
         sampler_pid=$!
@@ -407,6 +411,45 @@ benchmark_wine_startup() {
     wine_ratio=$(awk -v w="$windows_ms" -v l="$linux_ms" 'BEGIN { printf "%.2f", w / l }')
 }
 
+# --- 4. Second start with a warm preview cache ------------------------------
+benchmark_warm_previews() {
+    # The app logs each preview it asks the site for ("Fetching preview").
+    export QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true;tideglass.ui.debug=true"
+    xdotool mousemove 1900 1060 # no card under the pointer
+    start_site 60
+    echo
+    echo "== second start with a warm preview cache ($preview_rounds rounds): process start to the first screen of previews drawn"
+    : >"$scratch/previews-cold" >"$scratch/previews-warm" >"$scratch/fetches-warm"
+    # The time from process start to the last frame before the app went
+    # idle for two seconds: the frame that drew the last preview in sight.
+    drawn_ms() { # LOG
+        awk -v l="$(last_frame "$1")" '$2 == "spawn" { printf "%.0f", (l - $1) * 1000; exit }' "$1"
+    }
+    fetches() { grep -c 'Fetching preview' "$1" || true; } # LOG
+    for round in $(seq "$preview_rounds"); do
+        rm -rf "$XDG_CACHE_HOME"
+        for start in cold warm; do
+            log="$results/previews-$start-$round.log"
+            launch "$log" "$app_on_site"
+            sleep 1
+            wait_idle "$log" 2
+            import -window root "$results/previews-$start-$round.png"
+            finish
+            drawn_ms "$log" >>"$scratch/previews-$start"
+            echo >>"$scratch/previews-$start"
+            sleep 0.5
+        done
+        fetches "$results/previews-warm-$round.log" >>"$scratch/fetches-warm"
+        # The software renderer's blending may differ by a level or two
+        # between runs: only pixels apart by more than 5 % count.
+        differing=$(compare -metric AE -fuzz 5% "$results/previews-cold-$round.png" "$results/previews-warm-$round.png" null: 2>&1 || true)
+        printf 'round %s: cold start %s ms, %s preview requests; warm start %s ms, %s preview requests; pixels differing: %s\n' \
+            "$round" "$(tail -n 1 "$scratch/previews-cold")" "$(fetches "$results/previews-cold-$round.log")" \
+            "$(tail -n 1 "$scratch/previews-warm")" "$(tail -n 1 "$scratch/fetches-warm")" "$differing"
+    done
+    stop_site
+}
+
 report_startup() {
     printf 'start-up   reference window %s ms, app %s ms: %sx (target <= 1.1x: %s)\n' \
         "$bare_ms" "$app_ms" "$startup_ratio" "$(verdict "$startup_ratio" 1.1)"
@@ -423,6 +466,14 @@ report_grid() {
     printf '           of those, %d came while the hypervisor took less than a fifth of the cores\n' "$(wc -l <"$scratch/slow-unstolen")"
 }
 
+report_warm_previews() {
+    local requests
+    requests=$(awk '{ n += $1 } END { print n + 0 }' "$scratch/fetches-warm")
+    printf 'previews   first screen drawn: cold start %s ms, warm start %s ms; preview requests on warm starts: %s (target 0: %s)\n' \
+        "$(grep . "$scratch/previews-cold" | median)" "$(grep . "$scratch/previews-warm" | median)" "$requests" \
+        "$(verdict "$requests" 0)"
+}
+
 report_wine_startup() {
     printf 'under Wine Linux build %s ms, Windows build under Wine %s ms: %sx\n' "$linux_ms" "$windows_ms" "$wine_ratio"
 }
@@ -431,9 +482,11 @@ report_wine_startup() {
 [ "$startup_rounds" -gt 0 ] && benchmark_startup
 [ "$grid_rounds" -gt 0 ] && benchmark_grid
 [ "$wine_rounds" -gt 0 ] && benchmark_wine_startup
+[ "$preview_rounds" -gt 0 ] && benchmark_warm_previews
 echo
 echo "== medians (load after the run: $(cut -d' ' -f1-3 /proc/loadavg))"
 [ "$startup_rounds" -gt 0 ] && report_startup
 [ "$grid_rounds" -gt 0 ] && report_grid
 [ "$wine_rounds" -gt 0 ] && report_wine_startup
+[ "$preview_rounds" -gt 0 ] && report_warm_previews
 exit 0

@@ -22,7 +22,8 @@ struct Option {
 // A downloaded file is untrusted: it must not make the player read a
 // configuration, run scripts, follow playlists or references, open the
 // network or pick up files lying beside it. Input comes only through our own
-// calls.
+// calls; the one address opened over the network is the one we give it
+// (VideoPlayer::openStream), and what it streams stays in memory.
 constexpr Option playerOptions[] = {
     {"vo", "libmpv"},
     {"hwdec", "auto-safe"}, // decoders known to work, else software
@@ -51,6 +52,7 @@ constexpr Option playerOptions[] = {
     {"sub-auto", "no"},
     {"audio-file-auto", "no"},
     {"cover-art-auto", "no"},
+    {"cache-on-disk", "no", true},
     {"idle", "yes"},
 };
 

@@ -57,8 +57,23 @@ bool VideoOutput::isFullScreen() const
     return window() && window()->visibility() == QWindow::FullScreen;
 }
 
+void VideoOutput::setInteractive(bool interactive)
+{
+    if (interactive == interactive_)
+        return;
+    interactive_ = interactive;
+    setAcceptHoverEvents(interactive);
+    setAcceptedMouseButtons(interactive ? Qt::LeftButton : Qt::NoButton);
+    setActiveFocusOnTab(interactive);
+    if (!interactive)
+        hideOverlay();
+    emit interactiveChanged();
+}
+
 void VideoOutput::showOverlay()
 {
+    if (!interactive_)
+        return;
     overlayTimer_.start();
     if (overlayVisible_)
         return;
@@ -120,7 +135,8 @@ QString VideoOutput::clockText(double milliseconds)
 void VideoOutput::componentComplete()
 {
     QQuickFramebufferObject::componentComplete();
-    createOverlay();
+    if (interactive_)
+        createOverlay();
 }
 
 // The overlay is QML of this library, laid over the picture as a child.
@@ -201,6 +217,10 @@ void VideoOutput::mouseDoubleClickEvent(QMouseEvent* event)
 
 void VideoOutput::keyPressEvent(QKeyEvent* event)
 {
+    if (!interactive_) {
+        event->ignore();
+        return;
+    }
     const bool toggles = event->key() == Qt::Key_Space || event->key() == Qt::Key_F;
     if (toggles && event->isAutoRepeat()) {
         event->accept(); // a held key toggles once

@@ -100,12 +100,28 @@ void VideoPlayer::setLoopSingle()
 void VideoPlayer::open(const QString& path)
 {
     // An absolute path is never taken for a URL or a protocol.
-    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
-    qCDebug(lcVideo) << "Opening" << file;
+    openAddress(QFileInfo(path).absoluteFilePath().toUtf8());
+}
+
+void VideoPlayer::openStream(const QUrl& address)
+{
+    const QString scheme = address.scheme();
+    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        if (core_)
+            emit openFailed(QStringLiteral("Not an http or https address: %1").arg(address.toString()));
+        return;
+    }
+    openAddress(address.toEncoded());
+}
+
+void VideoPlayer::openAddress(const QByteArray& address)
+{
+    qCDebug(lcVideo) << "Opening" << address;
+    setFrameShown(false);
     submit(
-        [file](MpvCore& core) {
+        [address](MpvCore& core) {
             core.setFlag("pause", false);
-            core.command({"loadfile", file, "replace"}, openReply);
+            core.command({"loadfile", address, "replace"}, openReply);
         },
         true);
 }
@@ -157,6 +173,7 @@ void VideoPlayer::release()
     core_.reset();
     if (wasPlaying)
         emit playingChanged();
+    setFrameShown(false);
     emit released();
 }
 
@@ -235,6 +252,10 @@ void VideoPlayer::handleEvent(const mpv_event& event)
             runWaitingRequests();
         }
         break;
+    case MPV_EVENT_PLAYBACK_RESTART: // after the first frame of a file, and after each seek
+        if (opening_ == Opening::None)
+            setFrameShown(true);
+        break;
     case MPV_EVENT_END_FILE:
         handleEndOfFile(*static_cast<const mpv_event_end_file*>(event.data));
         break;
@@ -288,6 +309,14 @@ void VideoPlayer::handleEndOfFile(const mpv_event_end_file& end)
         opening_ = Opening::None;
         runWaitingRequests();
     }
+}
+
+void VideoPlayer::setFrameShown(bool shown)
+{
+    if (shown == frameShown_)
+        return;
+    frameShown_ = shown;
+    emit frameShownChanged();
 }
 
 void VideoPlayer::setPlayingState(bool idle, bool paused)

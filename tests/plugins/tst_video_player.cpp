@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <clocale>
 
@@ -45,6 +46,9 @@ private slots:
     void otherNumberFormatIsReported();
     void filesReferringToOtherFilesAreNotFollowed_data();
     void filesReferringToOtherFilesAreNotFollowed();
+    void frameShownFollowsWhatIsOpened();
+    void streamsOnlyOverHttp_data();
+    void streamsOnlyOverHttp();
 
 private:
     void waitUntilPlaying();
@@ -253,6 +257,53 @@ void TestVideoPlayer::filesReferringToOtherFilesAreNotFollowed()
 
     player->open(patternClip()); // the player itself is fine
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->durationMs() - clipDurationMs) <= frameMs, playbackTimeoutMs);
+}
+
+// The first frame of each opened file is reported once it is shown, and
+// forgotten as soon as another file is asked for or the player goes.
+void TestVideoPlayer::frameShownFollowsWhatIsOpened()
+{
+    VideoPlayer* player = scene_->player();
+    QSignalSpy changes(player, &VideoPlayer::frameShownChanged);
+    QCOMPARE(player->isFrameShown(), false);
+    scene_->play(patternClip());
+    QTRY_VERIFY_WITH_TIMEOUT(player->isFrameShown(), playbackTimeoutMs);
+    QCOMPARE(changes.count(), 1);
+
+    player->open(patternClip());
+    QCOMPARE(player->isFrameShown(), false); // at once, before the new file starts
+    QTRY_VERIFY_WITH_TIMEOUT(player->isFrameShown(), playbackTimeoutMs);
+    player->seekTo(1000); // a seek is no new file
+    QTRY_VERIFY_WITH_TIMEOUT(player->positionMs() >= 1000, playbackTimeoutMs);
+    QVERIFY(player->isFrameShown());
+
+    player->release();
+    QCOMPARE(player->isFrameShown(), false);
+}
+
+void TestVideoPlayer::streamsOnlyOverHttp_data()
+{
+    QTest::addColumn<QUrl>("address");
+    QTest::newRow("a local file") << QUrl::fromLocalFile(patternClip());
+    QTest::newRow("ftp") << QUrl("ftp://127.0.0.1/clip.mp4");
+    QTest::newRow("data") << QUrl("data:video/mp4;base64,AAAA");
+    QTest::newRow("no scheme") << QUrl("clip.mp4");
+}
+
+// Only an http or https address is streamed; anything else fails at once
+// and the player stays as it was.
+void TestVideoPlayer::streamsOnlyOverHttp()
+{
+    QFETCH(QUrl, address);
+    VideoPlayer* player = scene_->player();
+    QSignalSpy failed(player, &VideoPlayer::openFailed);
+    player->openStream(address);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(failed.first().first().toString().startsWith("Not an http or https address: "));
+
+    scene_->play(patternClip()); // the player itself is fine
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->durationMs() - clipDurationMs) <= frameMs, playbackTimeoutMs);
+    QCOMPARE(failed.count(), 1);
 }
 
 // The number format is the process's to set, once at its start: a player

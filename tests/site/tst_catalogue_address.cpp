@@ -90,6 +90,18 @@ private slots:
         QVERIFY(buildCatalogueInForce());
     }
 
+    // The built-in catalogue's addresses are told apart from any other
+    // origin's (their previews are not kept on disk: the port changes).
+    void builtInCatalogueAddresses()
+    {
+        setBuiltInCatalogueOrigin("http://127.0.0.1:5555");
+        QVERIFY(isBuiltInCatalogueAddress("http://127.0.0.1:5555/previews/a.jpg"));
+        QVERIFY(!isBuiltInCatalogueAddress("http://127.0.0.1:55556/previews/a.jpg"));
+        QVERIFY(!isBuiltInCatalogueAddress("https://walls.example/previews/a.jpg"));
+        setBuiltInCatalogueOrigin(QString());
+        QVERIFY(!isBuiltInCatalogueAddress("http://127.0.0.1:5555/previews/a.jpg"));
+    }
+
     // A stored value that is no origin (edited by hand) counts as none.
     void storedTextThatIsNoOriginIsIgnored()
     {

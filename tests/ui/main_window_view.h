@@ -2,6 +2,7 @@
 // The application's window as the view tests open it, and its screenshots.
 
 #include "preview_image_provider.h"
+#include "temporary_cache.h"
 
 #include <QQmlEngine>
 #include <QQuickView>
@@ -13,9 +14,11 @@
 namespace tideglass::test {
 
 // Main.qml in a view of that size whose root follows the view; not shown yet.
-// Check its status(): QQuickView::Ready once it loaded.
+// Check its status(): QQuickView::Ready once it loaded. Its previews are kept
+// in a cache folder of the test program's own, never the user's.
 inline std::unique_ptr<QQuickView> loadMainWindow(QSize size)
 {
+    static const TemporaryCache cache;
     auto view = std::make_unique<QQuickView>();
     view->engine()->addImportPath("qrc:/qt/qml");
     ui::installPreviewImages(*view->engine());

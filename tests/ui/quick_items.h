@@ -27,6 +27,16 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& name, bool visibleO
     return nullptr;
 }
 
+// Every item with that name below root, in the visual tree's order.
+inline QList<QQuickItem*> findItems(QQuickItem* root, const QString& name, bool visibleOnly = false)
+{
+    QList<QQuickItem*> items;
+    for (QQuickItem* item : itemsBelow(root))
+        if (item->objectName() == name && (!visibleOnly || item->isVisible()))
+            items << item;
+    return items;
+}
+
 // The text of the visible item with that name, or "" when none is shown.
 inline QString shownText(QQuickItem* root, const QString& name)
 {

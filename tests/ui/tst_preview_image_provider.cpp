@@ -1,14 +1,18 @@
 // Preview pictures: decoded at the requested size and cut to its shape,
-// fetched once, bounded.
+// fetched once, bounded, kept on disk for the next start.
 
 #include "fixture_server.h"
 #include "jpeg_picture.h"
+#include "preview_disk_cache.h"
 #include "preview_image_provider.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QQuickImageResponse>
 #include <QQuickTextureFactory>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -42,7 +46,8 @@ private slots:
     {
         tideglass::test::FixtureServer server;
         server.serve("/previews/a.jpg", jpegAnswer(QSize(480, 600)));
-        PreviewImageProvider provider;
+        const QTemporaryDir disk;
+        PreviewImageProvider provider(disk.path());
         const QString address = server.origin() + "/previews/a.jpg";
 
         const QImage first = request(provider, address, QSize(240, 300));
@@ -108,7 +113,8 @@ private slots:
 
         tideglass::test::FixtureServer server;
         server.serve("/previews/a.jpg", jpegAnswer(picture));
-        PreviewImageProvider provider;
+        const QTemporaryDir disk;
+        PreviewImageProvider provider(disk.path());
 
         const QImage image = request(provider, server.origin() + "/previews/a.jpg", requested, nullptr, corners);
         QCOMPARE(image.size(), expected);
@@ -121,11 +127,119 @@ private slots:
     void failureGivesAnError()
     {
         tideglass::test::FixtureServer server;
-        PreviewImageProvider provider;
+        const QTemporaryDir disk;
+        PreviewImageProvider provider(disk.path());
         QString error;
         const QImage image = request(provider, server.origin() + "/missing.jpg", QSize(100, 100), &error);
         QVERIFY(image.isNull());
         QVERIFY(!error.isEmpty());
+    }
+
+    // A second start finds the pictures of the first on disk, at any size,
+    // without asking the site; its first request for them counts as a use.
+    void nextStartShowsThemWithoutTheSite()
+    {
+        tideglass::test::FixtureServer server;
+        server.serve("/previews/a.jpg", jpegAnswer(QSize(480, 600)));
+        const QString address = server.origin() + "/previews/a.jpg";
+        const QTemporaryDir disk;
+        {
+            PreviewImageProvider first(disk.path());
+            QCOMPARE(request(first, address, QSize(240, 300)).size(), QSize(240, 300));
+        }
+        QCOMPARE(server.requestCount(), 1);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files).size(), 1);
+
+        PreviewImageProvider second(disk.path());
+        QCOMPARE(request(second, address, QSize(120, 150)).size(), QSize(120, 150));
+        QCOMPARE(request(second, address, QSize(200, 200), nullptr, "?radius=12&width=200").size(), QSize(200, 200));
+        QCOMPARE(server.requestCount(), 1);
+    }
+
+    // What is damaged on disk is passed over and fetched again, then kept
+    // whole once more.
+    void damagedEntryIsFetchedAgain_data()
+    {
+        QTest::addColumn<int>("keptBytes");   // of the entry file; -1 keeps all
+        QTest::addColumn<int>("changedByte"); // changed in what is kept; -1 for none
+        QTest::newRow("cut short") << 1000 << -1;
+        QTest::newRow("empty") << 0 << -1;
+        QTest::newRow("header only") << 40 << -1;
+        QTest::newRow("a byte of the picture changed") << -1 << 600;
+        QTest::newRow("a byte of the check sum changed") << -1 << 10;
+    }
+
+    void damagedEntryIsFetchedAgain()
+    {
+        QFETCH(int, keptBytes);
+        QFETCH(int, changedByte);
+        tideglass::test::FixtureServer server;
+        server.serve("/previews/a.jpg", jpegAnswer(QSize(480, 600)));
+        const QString address = server.origin() + "/previews/a.jpg";
+        const QTemporaryDir disk;
+        {
+            PreviewImageProvider first(disk.path());
+            QVERIFY(!request(first, address, QSize(240, 300)).isNull());
+        }
+        const QString entry = QDir(disk.path()).entryInfoList(QDir::Files).first().filePath();
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray contents = file.readAll();
+        if (keptBytes >= 0)
+            contents.truncate(keptBytes);
+        if (changedByte >= 0)
+            contents[changedByte] = char(contents[changedByte] ^ 0x5a);
+        QVERIFY(file.resize(0) && file.seek(0) && file.write(contents) == contents.size());
+        file.close();
+
+        {
+            PreviewImageProvider second(disk.path());
+            QString error;
+            QCOMPARE(request(second, address, QSize(240, 300), &error).size(), QSize(240, 300));
+            QCOMPARE(error, QString());
+            QCOMPARE(server.requestCount(), 2);
+        }
+        PreviewImageProvider third(disk.path());
+        QVERIFY(!request(third, address, QSize(240, 300)).isNull());
+        QCOMPARE(server.requestCount(), 2);
+    }
+
+    // Over the cap, the entries used longest ago go first, in the order of
+    // use that the files' times carry over to the next start.
+    void diskCapLetsTheLeastRecentlyUsedGo()
+    {
+        const QTemporaryDir disk;
+        const QByteArray picture(100, 'p'); // 140 bytes with the header
+        const qint64 cap = 3 * 140 + 10;
+        {
+            PreviewDiskCache cache(disk.path(), cap);
+            cache.insert("a", picture);
+            cache.insert("b", picture);
+            cache.insert("c", picture);
+            QCOMPARE(cache.bytesHeld(), 3 * 140);
+            QVERIFY(cache.find("a")); // now the last used
+            cache.insert("d", picture);
+            QVERIFY(cache.bytesHeld() <= cap);
+            QVERIFY(!cache.find("b"));
+            QVERIFY(cache.find("c")); // now the last used
+        }
+        PreviewDiskCache next(disk.path(), cap);
+        QCOMPARE(next.bytesHeld(), 3 * 140);
+        next.insert("e", picture);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files).size(), 3);
+        QVERIFY(!next.find("a"));
+        for (const char* kept : {"c", "d", "e"})
+            QCOMPARE(next.find(kept), std::optional<QByteArray>(picture));
+
+        // A picture larger than the whole cap is not kept, and costs nothing.
+        next.insert("huge", QByteArray(int(cap), 'h'));
+        QVERIFY(!next.find("huge"));
+        QCOMPARE(next.bytesHeld(), 3 * 140);
+
+        // A smaller cap at the next start lets the oldest go at once.
+        PreviewDiskCache smaller(disk.path(), 2 * 140);
+        QCOMPARE(smaller.bytesHeld(), 2 * 140);
+        QVERIFY(!smaller.find("c"));
     }
 
     void cacheIsBounded()

@@ -5,6 +5,7 @@
 #include "fixture_server.h"
 #include "jpeg_picture.h"
 #include "preview_image_provider.h"
+#include "temporary_cache.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -50,7 +51,8 @@ private slots:
     {
         tideglass::test::FixtureServer server;
         server.serve("/previews/p.jpg", jpegAnswer(QSize(48, 60)));
-        PreviewImageProvider provider;
+        const tideglass::test::TemporaryCache cache;
+        PreviewImageProvider provider(cache.path());
 
         QThread readerThread;
         readerThread.start();
@@ -95,6 +97,7 @@ private slots:
     {
         tideglass::test::FixtureServer server;
         server.serve("/previews/p.jpg", jpegAnswer(QSize(48, 60), 2));
+        const tideglass::test::TemporaryCache cache;
         QQmlEngine engine;
         installPreviewImages(engine);
         QQmlComponent component(&engine);

@@ -628,6 +628,52 @@ private slots:
             screenshot(QString("card-tags-%1").arg(QTest::currentDataTag()).replace(' ', '-').remove(','));
     }
 
+    // Two chips are whole whenever the line has room for both; when it has
+    // not, only the wider one gives way, unless both need more than half.
+    void cardTagsAreCutOnlyWhenTheyDoNotFit_data()
+    {
+        QTest::addColumn<QStringList>("tags");
+        QTest::addColumn<QList<bool>>("cut");
+        const QString longTag = "a tag of many words that goes on far too long";
+        QTest::newRow("accent and space") << QStringList{"café", "City Lights"} << QList<bool>{false, false};
+        QTest::newRow("capitals") << QStringList{"NEON", "City Lights"} << QList<bool>{false, false};
+        QTest::newRow("one tag") << QStringList{"NE"} << QList<bool>{false};
+        QTest::newRow("short beside long") << QStringList{"NEON", longTag} << QList<bool>{false, true};
+        QTest::newRow("long beside short") << QStringList{longTag, "café"} << QList<bool>{true, false};
+        QTest::newRow("both long") << QStringList{longTag, "another tag that could never fit beside it"}
+                                   << QList<bool>{true, true};
+    }
+
+    void cardTagsAreCutOnlyWhenTheyDoNotFit()
+    {
+        QFETCH(QStringList, tags);
+        QFETCH(QList<bool>, cut);
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        server.serveHtml("/1/", listingOf({{"Sea", tags}}));
+        open(1280);
+        QTRY_VERIFY(findItem(root(), "wallpaperGrid"));
+        QList<QQuickItem*> chips;
+        QTRY_COMPARE((chips = test::findItems(root(), "cardTag", true)).size(), cut.size());
+        const auto label = [](QQuickItem* chip) { return chip->childItems().first(); };
+        for (int i = 0; i < chips.size(); ++i)
+            QTRY_COMPARE(label(chips[i])->property("text").toString(), tags[i]);
+        view_->grabWindow(); // a frame, and with it the cards' layout
+        const QRectF line = sceneRect(chips.first()->parentItem()->parentItem());
+        for (int i = 0; i < chips.size(); ++i) {
+            QTRY_COMPARE(label(chips[i])->property("truncated").toBool(), cut[i]);
+            QVERIFY2(sceneRect(chips[i]).right() <= line.right() + 0.5,
+                     qPrintable(QString("%1 ends at %2, the line at %3")
+                                    .arg(tags[i])
+                                    .arg(sceneRect(chips[i]).right())
+                                    .arg(line.right())));
+        }
+        // What does not fit takes all the room the line has.
+        if (cut.contains(true))
+            QVERIFY(sceneRect(chips.last()).right() >= line.right() - 1.5);
+        screenshot(QString("card-tags-1280-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+    }
+
     // Titles in Japanese, Chinese and Korean have a glyph for every
     // character: the system brings a font for them.
     void titlesInAnyScriptHaveGlyphs_data()

@@ -90,8 +90,9 @@ AppCard {
             Layout.bottomMargin: 4
             spacing: 8
             // Chips for the first two tags, kept when the card is reused for
-            // another wallpaper. They share one line: at full width where it
-            // has room, else both narrowed by the same factor, with an ellipsis.
+            // another wallpaper. They share one line: whole where it has room,
+            // else the wider one gives way first, down to half the line each,
+            // with an ellipsis.
             Item {
                 id: tagLine
                 Layout.fillWidth: true
@@ -99,9 +100,16 @@ AppCard {
                 implicitHeight: firstTag.implicitHeight
 
                 readonly property var tags: card.wallpaper.tags
-                readonly property real gap: secondTag.visible ? tagRow.spacing : 0
-                readonly property real chipsWidth: firstTag.implicitWidth + (secondTag.visible ? secondTag.implicitWidth : 0)
-                readonly property real fit: chipsWidth + gap <= width ? 1 : Math.max(0, width - gap) / Math.max(1, chipsWidth)
+                // Whole pixels, rounded up: a chip one fraction of a pixel
+                // narrower than its text would cut the text's last letters.
+                readonly property real firstWhole: Math.ceil(firstTag.implicitWidth)
+                readonly property real secondWhole: secondTag.visible ? Math.ceil(secondTag.implicitWidth) : 0
+                readonly property real room: Math.max(0, width - (secondTag.visible ? tagRow.spacing : 0))
+                readonly property real half: Math.floor(room / 2)
+                readonly property real firstWidth: firstWhole + secondWhole <= room ? firstWhole
+                                                 : secondWhole <= half ? room - secondWhole
+                                                 : Math.min(firstWhole, half)
+                readonly property real secondWidth: Math.min(secondWhole, room - firstWidth)
 
                 Row {
                     id: tagRow
@@ -113,7 +121,7 @@ AppCard {
                         text: visible ? tagLine.tags[0] : ""
                         fontSize: 11
                         horizontalPadding: 4
-                        width: Math.floor(implicitWidth * tagLine.fit)
+                        width: tagLine.firstWidth
                     }
                     TagChip {
                         id: secondTag
@@ -122,7 +130,7 @@ AppCard {
                         text: visible ? tagLine.tags[1] : ""
                         fontSize: 11
                         horizontalPadding: 4
-                        width: Math.floor(implicitWidth * tagLine.fit)
+                        width: tagLine.secondWidth
                     }
                 }
             }

@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tideglass
+import Tideglass.Video
 
-// One wallpaper on a page of its own: a larger preview, more tags and the
-// two downloads.
+// One wallpaper on a page of its own: a larger preview, which comes to life
+// with its HD clip, more tags and the two downloads.
 Page {
     id: detail
     objectName: "detailScreen"
@@ -16,6 +17,8 @@ Page {
         id: detailState
         wallpaper: detail.wallpaper
     }
+    StackView.onActivated: detailState.showMotion()
+    StackView.onDeactivating: detailState.stopMotion()
 
     header: AppBar {
         title: detail.wallpaper.title
@@ -32,12 +35,32 @@ Page {
         anchors.topMargin: 8
         spacing: 0
 
-        Preview {
+        // The clip plays under the still, which stays until its first frame
+        // is drawn and comes back when the clip goes.
+        Item {
+            objectName: "detailPreview"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            radius: 12
-            source: detail.wallpaper.thumbnailUrl
-            failureIconSize: 64
+
+            RoundedClip {
+                anchors.fill: parent
+                radius: 12
+                visible: detailState.motionPlayer !== null
+                Rectangle { anchors.fill: parent; color: "black" }
+                VideoOutput {
+                    objectName: "detailMotion"
+                    anchors.fill: parent
+                    player: detailState.motionPlayer
+                    interactive: false // a preview: the picture alone
+                }
+            }
+            Preview {
+                anchors.fill: parent
+                visible: !detailState.motionShown
+                radius: 12
+                source: detail.wallpaper.thumbnailUrl
+                failureIconSize: 64
+            }
         }
         Item { Layout.preferredHeight: 12 }
         Flow {

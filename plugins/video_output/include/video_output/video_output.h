@@ -8,7 +8,8 @@
 // five seconds, up/down volume, F full screen, Escape leaves full screen.
 // Full screen belongs to the video: the window gets back the state it had
 // before (normal or maximised) when full screen is left, when the item leaves
-// the window and when it is destroyed.
+// the window and when it is destroyed. Made with interactive false, it shows
+// the picture alone: no overlay, and the pointer and keys pass through.
 
 #include "video_output/export.h"
 #include "video_output/video_player.h"
@@ -33,6 +34,7 @@ class TIDEGLASS_VIDEO_OUTPUT_API VideoOutput : public QQuickFramebufferObject {
     Q_PROPERTY(tideglass::VideoPlayer* player READ player WRITE setPlayer NOTIFY playerChanged)
     Q_PROPERTY(bool overlayVisible READ isOverlayVisible NOTIFY overlayVisibleChanged)
     Q_PROPERTY(bool fullScreen READ isFullScreen NOTIFY fullScreenChanged)
+    Q_PROPERTY(bool interactive READ isInteractive WRITE setInteractive NOTIFY interactiveChanged)
 
 public:
     static constexpr int overlayHideDelayMs = 3000;
@@ -46,6 +48,9 @@ public:
     void setPlayer(VideoPlayer* player);
 
     bool isOverlayVisible() const { return overlayVisible_; }
+    // Set once, when the item is made: the overlay is made with it or never.
+    bool isInteractive() const { return interactive_; }
+    void setInteractive(bool interactive);
     bool isFullScreen() const;
 
     Renderer* createRenderer() const override;
@@ -62,6 +67,7 @@ signals:
     void playerChanged();
     void overlayVisibleChanged();
     void fullScreenChanged();
+    void interactiveChanged();
 
 protected:
     void componentComplete() override;
@@ -88,6 +94,7 @@ private:
     std::shared_ptr<OutputRelay> relay_;
     QTimer overlayTimer_;
     bool overlayVisible_ = false;
+    bool interactive_ = true;
     QPointF lastPointer_{-1, -1};
     QMetaObject::Connection visibilityConnection_;
     // The window this item made full screen, and its states before.

@@ -1,5 +1,6 @@
 #pragma once
-// A player of one local video file over libmpv. Every request is
+// A player of one video over libmpv: a local file, or a clip streamed from
+// the site over HTTP without being saved. Every request is
 // asynchronous and carried out in the order made; the state the player
 // reports (playing, position, duration, volume) arrives as property changes
 // on the thread that owns the player.
@@ -13,6 +14,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <deque>
@@ -37,6 +39,7 @@ class TIDEGLASS_VIDEO_OUTPUT_API VideoPlayer : public QObject {
     Q_PROPERTY(double durationMs READ durationMs NOTIFY durationMsChanged)
     Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool muted READ isMuted WRITE setMuted NOTIFY mutedChanged)
+    Q_PROPERTY(bool frameShown READ isFrameShown NOTIFY frameShownChanged)
 
 public:
     // Initialises the playback library if that has not happened yet. When it
@@ -59,11 +62,18 @@ public:
     void setVolume(double volume);
     bool isMuted() const { return muted_; }
     void setMuted(bool muted);
+    // Playback of what was opened last has started: its first frame went to
+    // the output. False again once something else is opened or the player
+    // is released.
+    bool isFrameShown() const { return frameShown_; }
 
     // The current file starts again from its beginning each time it ends.
     Q_INVOKABLE void setLoopSingle();
     // The playlist becomes this one file; playback starts by itself.
     Q_INVOKABLE void open(const QString& path);
+    // The same for a video streamed from an http or https address, held in
+    // memory only; any other address fails with openFailed.
+    Q_INVOKABLE void openStream(const QUrl& address);
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void togglePlayPause();
@@ -86,6 +96,7 @@ signals:
     void durationMsChanged();
     void volumeChanged();
     void mutedChanged();
+    void frameShownChanged();
     void released();
     // A file could not be opened or played; error is mpv's reason.
     void openFailed(const QString& error);
@@ -108,6 +119,8 @@ private:
     void handlePropertyChange(uint64_t id, const void* property);
     void handleEndOfFile(const mpv_event_end_file& end);
     void setPlayingState(bool idle, bool paused);
+    void setFrameShown(bool shown);
+    void openAddress(const QByteArray& address);
     static void wakeUp(void* player);
 
     std::shared_ptr<MpvCore> core_;
@@ -122,6 +135,7 @@ private:
     double durationMs_ = 0;
     double volume_ = 100;
     bool muted_ = false;
+    bool frameShown_ = false;
 };
 
 } // namespace tideglass
