@@ -26,7 +26,7 @@ Item {
             objectName: "messageText"
             anchors.fill: parent
             anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.rightMargin: actionButton.visible ? actionButton.width + 24 : 16
             verticalAlignment: Text.AlignVCenter
             text: MessageHost.text
             textFormat: Text.PlainText
@@ -36,6 +36,17 @@ Item {
         MouseArea {
             anchors.fill: parent
             onClicked: MessageHost.dismiss()
+        }
+        PillButton {
+            id: actionButton
+            objectName: "messageAction"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            visible: MessageHost.actionText !== ""
+            kind: PillButton.Text
+            text: MessageHost.actionText
+            onClicked: MessageHost.triggerAction()
         }
     }
 }
