@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace tideglass {
 namespace {
@@ -34,9 +35,22 @@ QString trashNoteOf(const QString& pathInTrash)
 
 QString moveFileToTrash(const QString& file)
 {
+#ifndef Q_OS_WIN
+    // Qt makes the home trash only inside an existing data folder.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+#endif
     QFile moved(file);
     if (!moved.moveToTrash())
-        throw PlatformError(moved.errorString());
+        throw PlatformError(moved.errorString().isEmpty() ? QStringLiteral("Cannot move %1 to the trash").arg(file)
+                                                          : moved.errorString());
+    if (QDir::isRelativePath(moved.fileName())) {
+        // Finding no trash, Qt 6.4 moves the file under the working folder
+        // instead: it goes back, and there is no trash for it.
+        restoreFileFromTrash(moved.fileName(), file);
+        QDir().rmdir(QStringLiteral("files"));
+        QDir().rmdir(QStringLiteral("info"));
+        throw PlatformError(QStringLiteral("There is no trash for %1").arg(QDir::toNativeSeparators(file)));
+    }
     return moved.fileName();
 }
 

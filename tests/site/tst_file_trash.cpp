@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace tideglass;
@@ -64,6 +65,34 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, restoreFileFromTrash(inTrash, file));
         QCOMPARE(contentOf(file), QByteArray("second"));
         QCOMPARE(contentOf(inTrash), QByteArray("first"));
+    }
+
+    // Where no trash can be made, the file stays where it was, and nothing
+    // is left under the working folder (where Qt 6.4 falls back to).
+    void noTrashLeavesTheFileInPlace()
+    {
+        QTemporaryDir working;
+        QFile written(working.filePath("stays-HD.mp4"));
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write("content");
+        written.close();
+        const QString file = written.fileName();
+        QTemporaryFile notAFolder;
+        QVERIFY(notAFolder.open());
+        qputenv("XDG_DATA_HOME", notAFolder.fileName().toUtf8());
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(working.path());
+        bool failed = false;
+        try {
+            moveFileToTrash(file);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QDir::setCurrent(previous);
+        qputenv("XDG_DATA_HOME", data_.path().toUtf8());
+        QVERIFY(failed);
+        QCOMPARE(contentOf(file), QByteArray("content"));
+        QCOMPARE(QDir(working.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"stays-HD.mp4"});
     }
 
     void failuresCarryTheSystemsText()

@@ -15,8 +15,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
-#include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -376,12 +376,9 @@ private slots:
         const QString file = home.downloadsFolder() + "/kept-HD.mp4";
         writeFile(file, QDateTime::currentDateTime());
         QVERIFY(listed(1));
-        // A trash on another file system than the file: nothing can be
-        // moved into it, as where there is no trash at all.
-        QTemporaryDir otherDevice("/dev/shm/tideglass-trash-XXXXXX");
-        if (!otherDevice.isValid() || QStorageInfo(otherDevice.path()) == QStorageInfo(home.path()))
-            QSKIP("needs a second file system at /dev/shm");
-        qputenv("XDG_DATA_HOME", otherDevice.path().toUtf8());
+        QTemporaryFile notAFolder; // no trash can be made under it
+        QVERIFY(notAFolder.open());
+        qputenv("XDG_DATA_HOME", notAFolder.fileName().toUtf8());
         QSignalSpy asked(pane(), &DownloadedPaneState::deletionNeedsConfirmation);
         pane()->deleteFile(file);
         const bool wasAsked = asked.wait(20000);
