@@ -38,6 +38,9 @@ const Option probeOptions[] = {
     {"sid", "no"},
     {"pause", "yes"},
     {"hwdec", "no"},
+    // A small read-ahead: only the first second of the file is wanted.
+    {"cache", "no"},
+    {"demuxer-max-bytes", "8MiB"},
     {"hr-seek", "yes"},
     {"vf", "lavfi=[scale=480:-2]"},
     {"screenshot-format", "jpg"},

@@ -15,7 +15,9 @@
 #include <QQuickView>
 #include <QRegularExpression>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <functional>
@@ -117,6 +119,15 @@ int main(int argc, char* argv[])
         const QList<QQuickItem*> shown = shownRows(list);
         rows = int(shown.size());
         return std::all_of(shown.begin(), shown.end(), rowFinished);
+    });
+    // The rows made beyond the view have asked for theirs too: the second
+    // start then finds every one of them in the cache.
+    waitFor(clock, [&] {
+        QList<QQuickItem*> made;
+        for (QQuickItem* item : itemsBelow(list))
+            if (item->property("file").isValid())
+                made << item;
+        return std::all_of(made.begin(), made.end(), rowFinished);
     });
     std::printf("{\"files\": %d, \"namesMs\": %lld, \"shownRows\": %d, \"thumbnailsMs\": %lld, "
                 "\"rssBeforeMiB\": %.1f, \"rssAfterMiB\": %.1f, \"peakRssMiB\": %.1f}\n",
