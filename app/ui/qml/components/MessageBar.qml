@@ -37,15 +37,24 @@ Item {
             anchors.fill: parent
             onClicked: MessageHost.dismiss()
         }
-        PillButton {
+        ToolButton {
             id: actionButton
             objectName: "messageAction"
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             visible: MessageHost.actionText !== ""
-            kind: PillButton.Text
             text: MessageHost.actionText
+            font.capitalization: Font.MixedCase
+            font.weight: Font.Medium
+            contentItem: Label {
+                text: actionButton.text
+                textFormat: Text.PlainText
+                font: actionButton.font
+                color: ColorScheme.inverse_primary // the action's colour on the inverse surface
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
             onClicked: MessageHost.triggerAction()
         }
     }
