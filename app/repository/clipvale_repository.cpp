@@ -1,7 +1,10 @@
 #include "clipvale_repository.h"
 
+#include "core/awaiters.h"
+#include "setter/last_wallpaper.h"
 #include "setter/lively_launcher.h"
 #include "site/catalogue.h"
+#include "site/file_trash.h"
 
 namespace tideglass {
 
@@ -61,9 +64,45 @@ Task<QStringList> ClipvaleRepository::listDownloadedWallpapers() const
     return site::listDownloadedWallpapers();
 }
 
+Task<VideoSummary> ClipvaleRepository::summarizeDownloadedWallpaper(QString file, std::stop_token stop) const
+{
+    // Decoding may take long on a busy machine: never on the shared pool.
+    auto summarize = [file, cacheFolder = thumbnailCacheFolder()] {
+        return summarizeVideo(file, cacheFolder, stopTokenOfThisThread());
+    };
+    const VideoSummary summary = co_await OnThreadOfItsOwn(std::move(summarize), std::move(stop));
+    co_return summary;
+}
+
+Task<QString> ClipvaleRepository::moveToTrash(QString file) const
+{
+    auto move = [file] { return moveFileToTrash(file); };
+    const QString pathInTrash = co_await OnWorkerThread(std::move(move));
+    co_return pathInTrash;
+}
+
+Task<void> ClipvaleRepository::restoreFromTrash(QString pathInTrash, QString file) const
+{
+    auto restore = [pathInTrash, file] { restoreFileFromTrash(pathInTrash, file); };
+    co_await OnWorkerThread(std::move(restore));
+}
+
+Task<void> ClipvaleRepository::deleteForGood(QString file) const
+{
+    auto remove = [file] { deleteFileForGood(file); };
+    co_await OnWorkerThread(std::move(remove));
+}
+
 Task<void> ClipvaleRepository::setAsWallpaperWithLively(QString file) const
 {
-    return setter::setAsWallpaperWithLively(std::make_shared<setter::SystemProcessRunner>(), std::move(file));
+    auto runner = std::make_shared<setter::SystemProcessRunner>();
+    co_await setter::setAsWallpaperWithLively(std::move(runner), file);
+    setter::rememberLastWallpaper(file);
+}
+
+QString ClipvaleRepository::lastSetWallpaper() const
+{
+    return setter::lastWallpaper();
 }
 
 } // namespace tideglass

@@ -5,6 +5,7 @@
 // or the disk afresh, and any number of calls may run at once.
 
 #include "core/task.h"
+#include "media/video_summary.h"
 #include "site/download_control.h"
 #include "site/interrupted_downloads.h"
 #include "site/records.h"
@@ -53,8 +54,24 @@ public:
     // The downloaded videos, newest first.
     Task<QStringList> listDownloadedWallpapers() const;
 
-    // Makes the video file the desktop wallpaper through Lively Wallpaper.
+    // A downloaded video's thumbnail, picture size and length, or that it
+    // cannot be played: kept from an earlier look at the same file, else made
+    // by decoding it on a thread of its own. Ends early, as not playable,
+    // once `stop` is requested.
+    Task<VideoSummary> summarizeDownloadedWallpaper(QString file, std::stop_token stop = {}) const;
+    // Moves a downloaded file into the Recycle Bin or the trash; yields its
+    // path there. Fails with the system's text where there is no trash.
+    Task<QString> moveToTrash(QString file) const;
+    // Puts a file moved by moveToTrash back at its old path.
+    Task<void> restoreFromTrash(QString pathInTrash, QString file) const;
+    // Deletes a downloaded file for good.
+    Task<void> deleteForGood(QString file) const;
+
+    // Makes the video file the desktop wallpaper through Lively Wallpaper,
+    // and remembers it as the last one set.
     Task<void> setAsWallpaperWithLively(QString file) const;
+    // The file last set as the wallpaper; empty when none was.
+    QString lastSetWallpaper() const;
 };
 
 } // namespace tideglass

@@ -61,4 +61,14 @@ QString fileNameFittingWindowsPath(const QString& folder, const QString& fileNam
     return cutToUtf16Units(base, room - suffixLength) + fileName.right(suffixLength);
 }
 
+QString downloadedFileName(const QString& folder, const QString& title, bool is4k)
+{
+#ifdef Q_OS_WIN
+    return fileNameFittingWindowsPath(folder, wallpaperFileName(title, is4k));
+#else
+    Q_UNUSED(folder);
+    return wallpaperFileName(title, is4k);
+#endif
+}
+
 } // namespace tideglass

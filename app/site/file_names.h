@@ -17,6 +17,10 @@ constexpr qsizetype partialNameExtraLength = 18;
 // (and more than Windows' 255 UTF-16 units need).
 QString wallpaperFileName(const QString& title, bool is4k);
 
+// The name that a download of the title in the quality gives its file in
+// folder: wallpaperFileName, on Windows cut by fileNameFittingWindowsPath.
+QString downloadedFileName(const QString& folder, const QString& title, bool is4k);
+
 // fileName, a name from wallpaperFileName, with its title part cut further
 // where needed so that the partial file's full path in folder stays under
 // Windows' 260 characters.

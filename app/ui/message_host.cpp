@@ -2,6 +2,8 @@
 
 #include "ui_logging.h"
 
+#include <utility>
+
 namespace tideglass::ui {
 
 MessageHost::MessageHost(QObject* parent) : QObject(parent)
@@ -12,9 +14,27 @@ MessageHost::MessageHost(QObject* parent) : QObject(parent)
 
 void MessageHost::show(const QString& text, bool failure, int durationMs)
 {
-    queue_.push_back({text, failure, durationMs});
+    queue_.push_back({text, failure, durationMs, {}});
     if (!current_)
         showNext();
+}
+
+void MessageHost::show(const QString& text, Action action, int durationMs)
+{
+    queue_.push_back({text, false, durationMs, std::move(action)});
+    if (!current_)
+        showNext();
+}
+
+void MessageHost::triggerAction()
+{
+    if (!current_)
+        return;
+    // Taken first: the action may show messages of its own.
+    const std::function<void()> run = std::exchange(current_->action.run, nullptr);
+    dismiss();
+    if (run)
+        run();
 }
 
 void MessageHost::dismiss()

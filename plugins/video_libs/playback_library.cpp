@@ -56,6 +56,7 @@ QStringList resolveAll(void* library, MpvApi& api)
     resolve(library, "mpv_set_property_async", api.setPropertyAsync, missing);
     resolve(library, "mpv_command_async", api.commandAsync, missing);
     resolve(library, "mpv_observe_property", api.observeProperty, missing);
+    resolve(library, "mpv_get_property", api.getProperty, missing);
     resolve(library, "mpv_wait_event", api.waitEvent, missing);
     resolve(library, "mpv_set_wakeup_callback", api.setWakeupCallback, missing);
     resolve(library, "mpv_render_context_create", api.renderContextCreate, missing);

@@ -8,6 +8,7 @@
 #include "mp4_bytes.h"
 #include "sample_site_process.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +53,8 @@ class CliTest : public QObject {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", home_.path());
         environment.remove("XDG_CONFIG_HOME");
+        environment.remove("XDG_CACHE_HOME"); // thumbnails, and the trash, under HOME
+        environment.remove("XDG_DATA_HOME");
         process.setProcessEnvironment(environment);
         process.start(TIDEGLASS_CLI_EXECUTABLE, arguments);
     }
@@ -320,6 +323,52 @@ private slots:
         QCOMPARE(process.readAllStandardError().trimmed(), QByteArray("Download cancelled"));
         QCOMPARE(everythingIn(victim->folder), QStringList{"Victim-4K.mp4"});
         QVERIFY(contentsOf(victim->goodFile) == victim->goodVideo);
+    }
+
+    // Each file with its size, resolution and length (none for a file that
+    // is no video); delete moves one to the trash.
+    void longListingAndDelete()
+    {
+        const QString folder = home_.path() + "/Downloads/Orvik4kWallpaper";
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QFile text(folder + "/x.mp4");
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("no video");
+        text.close();
+        QVERIFY(text.open(QIODevice::Append));
+        QVERIFY(text.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        text.close();
+        QVERIFY(QFile::copy(TIDEGLASS_TEST_CLIP_DIR "/testsrc-3s-640x360.mp4", folder + "/Clip-HD.mp4"));
+
+        const CliRun listed = cli({"downloads", "--long"});
+        QCOMPARE(listed.exitCode, 0);
+        const QJsonArray files = QJsonDocument::fromJson(listed.out).array();
+        QCOMPARE(files.size(), 2);
+        const QJsonObject clip = files[0].toObject();
+        QCOMPARE(clip.keys(), (QStringList{"length", "path", "resolution", "size", "sizeText"}));
+        QCOMPARE(clip["path"].toString(), folder + "/Clip-HD.mp4");
+        QCOMPARE(clip["size"].toInteger(), QFileInfo(folder + "/Clip-HD.mp4").size());
+        QCOMPARE(clip["resolution"].toString(), QString("640x360"));
+        QCOMPARE(clip["length"].toString(), QString("0:03"));
+        QVERIFY(clip["sizeText"].toString().endsWith(" kB"));
+        const QJsonObject notVideo = files[1].toObject();
+        QCOMPARE(notVideo["size"].toInteger(), 8);
+        QVERIFY(notVideo["resolution"].isNull());
+        QVERIFY(notVideo["length"].isNull());
+        QVERIFY(listed.out.indexOf("\"path\"") < listed.out.indexOf("\"size\"")); // fields in order
+
+        const CliRun deleted = cli({"delete", folder + "/Clip-HD.mp4"});
+        QCOMPARE(deleted.exitCode, 0);
+        QVERIFY(!QFile::exists(folder + "/Clip-HD.mp4"));
+        const QString inTrash = home_.path() + "/.local/share/Trash/files/Clip-HD.mp4";
+        QCOMPARE(QJsonDocument::fromJson("[" + deleted.out + "]").array().first().toString(), inTrash);
+        QVERIFY(QFile::exists(inTrash));
+
+        const CliRun missing = cli({"delete", folder + "/Clip-HD.mp4"});
+        QCOMPARE(missing.exitCode, 1);
+        QVERIFY(!missing.err.trimmed().isEmpty());
+        QCOMPARE(cli({"delete"}).exitCode, 2);
     }
 
     void failuresAndUsage()

@@ -29,8 +29,8 @@ inline constexpr Point kPageBackground{1270, 140};
 inline constexpr Point kSidePaneBottom{240, 650}; // the side pane's gradient, near its end
 
 // The Downloaded pane's first row.
-inline constexpr Point kFirstFileSet{1105, 163};
-inline constexpr Point kFirstFilePlay{1205, 163};
+inline constexpr Point kFirstFileSet{993, 193};
+inline constexpr Point kFirstFilePlay{1093, 193};
 
 // The player screen.
 inline constexpr Point kPlayerBack{24, 28};

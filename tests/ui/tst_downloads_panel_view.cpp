@@ -311,6 +311,8 @@ private slots:
 
         clickAt(points::kFirstCardDownload4k);
         QTRY_VERIFY_WITH_TIMEOUT(test::shownText(scene(), "messageText").startsWith("Saved to "), 30000);
+        // The card now says that its 4K file is there.
+        QTRY_COMPARE(test::shownText(scene(), "downloadedBadgeText"), QString("Downloaded \u00B7 4K"));
         // Each screen is laid out a moment after it appears, later on a busy machine:
         // every geometry below is waited for, never read at once.
         QTRY_VERIFY(inside(shown("messageText"), points::kMessageStrip));

@@ -343,9 +343,9 @@ private slots:
                 play = item;
         QVERIFY(play);
         QPointer<QQuickItem> row = play;
-        while (row && !row->property("modelData").isValid())
+        while (row && !row->property("file").isValid())
             row = row->parentItem();
-        const QString file = row->property("modelData").toString();
+        const QString file = row->property("file").toString();
         click(view_.get(), play);
         QTRY_VERIFY((screen_ = findItem(root(), "playerScreen", true)));
         QCOMPARE(screen_->property("file").toString(), file);
@@ -380,7 +380,7 @@ private slots:
         QCOMPARE(path->property("text").toString().remove(QChar(0x200B)), file.fileName());
         QVERIFY(path->property("lineCount").toInt() > 1);
         QQuickItem* row = fileName;
-        while (row && !row->property("modelData").isValid())
+        while (row && !row->property("file").isValid())
             row = row->parentItem();
         QVERIFY(row);
         // The card's shadow lies outside it by design; its content may not.

@@ -14,10 +14,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -53,7 +55,9 @@ const char usageText[] = "usage: tideglass-cli [--site ORIGIN] COMMAND\n"
                          "  search TEXT                                   first page of search results\n"
                          "  download PAGE_URL (--hd|--4k) [--title TITLE] [--retries N]\n"
                          "                                                download a wallpaper's video\n"
-                         "  downloads                                     the downloaded videos, newest first\n"
+                         "  downloads [--long]                            the downloaded videos, newest first;\n"
+                         "                                                --long adds size, resolution and length\n"
+                         "  delete FILE                                   move a downloaded video to the trash\n"
                          "  set-wallpaper FILE                            show FILE as the wallpaper through Lively\n"
                          "\n"
                          "--site ORIGIN overrides the site's origin (for example http://127.0.0.1:47615);\n"
@@ -205,6 +209,32 @@ QString titleFromPageUrl(const QString& pageUrl)
     return segments.isEmpty() ? QStringLiteral("Wallpaper") : segments.last();
 }
 
+// One downloaded video with its size, and its resolution and length when
+// it can be played (null when not), as a JSON object.
+QByteArray longListingEntry(const QString& file, const VideoSummary& summary)
+{
+    const QByteArray unknown = "null";
+    return "{\"path\": " + cli::jsonString(file) + ", \"size\": " + QByteArray::number(QFileInfo(file).size()) +
+           ", \"sizeText\": " + cli::jsonString(fileSizeText(QFileInfo(file).size())) +
+           ", \"resolution\": " + (summary.playable ? cli::jsonString(pictureSizeText(summary.facts)) : unknown) +
+           ", \"length\": " +
+           (summary.playable ? cli::jsonString(lengthText(summary.facts.durationSeconds)) : unknown) + "}";
+}
+
+// The downloaded videos, newest first, each as longListingEntry; the
+// thumbnail cache spares decoding the files seen before.
+Task<QByteArray> longListing(const ClipvaleRepository& repository)
+{
+    std::setlocale(LC_NUMERIC, "C"); // libmpv refuses any other number format
+    const QStringList files = co_await repository.listDownloadedWallpapers();
+    QByteArray out = "[";
+    for (const QString& file : files) {
+        const VideoSummary summary = co_await repository.summarizeDownloadedWallpaper(file);
+        out += (out.size() > 1 ? ",\n  " : "\n  ") + longListingEntry(file, summary);
+    }
+    co_return out + (files.isEmpty() ? "]" : "\n]");
+}
+
 Task<QByteArray> execute(Command command)
 {
     const ClipvaleRepository repository;
@@ -241,9 +271,20 @@ Task<QByteArray> execute(Command command)
         co_return cli::jsonString(result);
     }
     if (command.name == QLatin1String("downloads")) {
+        const bool detailed = takeFlag(args, QStringLiteral("--long"));
         requireNoMore(args);
+        if (detailed) {
+            const QByteArray listing = co_await longListing(repository);
+            co_return listing;
+        }
         const auto result = co_await repository.listDownloadedWallpapers();
         co_return cli::jsonArray(result);
+    }
+    if (command.name == QLatin1String("delete")) {
+        if (args.size() != 1)
+            throw UsageError{QStringLiteral("delete takes one FILE")};
+        const QString pathInTrash = co_await repository.moveToTrash(args.first());
+        co_return cli::jsonString(pathInTrash);
     }
     if (command.name == QLatin1String("set-wallpaper")) {
         if (args.size() != 1)

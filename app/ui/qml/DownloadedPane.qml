@@ -6,8 +6,9 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tideglass
 
-// The main pane while the downloaded files are shown: newest first, each
-// with Set (Lively) and Play.
+// The main pane while the downloaded files are shown: newest first unless
+// sorted otherwise, narrowed by a filter, each with its thumbnail, Set
+// (Lively), Play, Show in folder and Delete.
 Item {
     id: pane
     objectName: "downloadedPane"
@@ -17,6 +18,10 @@ Item {
 
     DownloadedPaneState {
         id: paneState
+        onDeletionNeedsConfirmation: file => {
+            confirmDeletion.file = file
+            confirmDeletion.open()
+        }
     }
     AfterFirstFrame { onPresented: paneState.onFirstShown() }
 
@@ -27,6 +32,7 @@ Item {
 
         RowLayout {
             spacing: 12
+            Layout.fillWidth: true
             Label {
                 text: "Downloaded"
                 font.pixelSize: 26
@@ -37,6 +43,29 @@ Item {
                 iconName: "refresh"
                 toolTipText: "Refresh"
                 onClicked: paneState.refresh()
+            }
+            Label {
+                objectName: "libraryTotals"
+                visible: results.shown
+                text: paneState.library.totalsText
+                textFormat: Text.PlainText
+                color: ColorScheme.on_surface_variant
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+            Item { Layout.fillWidth: true; visible: !results.shown }
+            TextField {
+                objectName: "libraryFilter"
+                placeholderText: "Filter by name"
+                Layout.preferredWidth: 220
+                onTextEdited: paneState.filterText = text
+            }
+            ComboBox {
+                objectName: "librarySort"
+                model: ["Newest", "Name", "Size"]
+                currentIndex: paneState.sortOrder
+                onActivated: index => paneState.sortOrder = index
+                Accessible.name: "Sort by"
             }
         }
 
@@ -57,60 +86,33 @@ Item {
                 visible: results.shown
                 clip: true
                 spacing: 10
-                model: results.rows
+                model: paneState.rows
                 FocusInView { view: downloadList }
-                delegate: AppCard {
-                    id: row
-                    required property string modelData
+                delegate: LibraryRow {
                     width: ListView.view.width
-                    implicitHeight: tile.implicitHeight + 24
-
-                    RowLayout {
-                        id: tile
-                        anchors.fill: parent
-                        anchors.margins: 12
-                        spacing: 16
-                        AppIcon { name: "movie"; color: ColorScheme.on_surface_variant }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 2
-                            Label {
-                                objectName: "fileName"
-                                text: paneState.fileNameOf(row.modelData)
-                                textFormat: Text.PlainText
-                                font.pixelSize: 16
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                Layout.fillWidth: true
-                            }
-                            Label {
-                                objectName: "filePath"
-                                // A line may break after each separator, and
-                                // inside a name only when it is too long alone.
-                                text: row.modelData.replace(/[\\/]/g, "$&\u200B")
-                                textFormat: Text.PlainText
-                                color: ColorScheme.on_surface_variant
-                                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                                Layout.fillWidth: true
-                            }
-                        }
-                        PillButton {
-                            objectName: "setButton"
-                            kind: PillButton.Tonal
-                            iconName: "wallpaper"
-                            text: "Set"
-                            onClicked: paneState.setAsWallpaper(row.modelData)
-                        }
-                        PillButton {
-                            objectName: "playButton"
-                            iconName: "play_arrow"
-                            text: "Play"
-                            Layout.leftMargin: -6 // 10 pixels between the two buttons
-                            onClicked: pane.pages.push(Qt.resolvedUrl("DownloadedPlayerScreen.qml"), { file: row.modelData })
-                        }
-                    }
+                    onSetRequested: file => paneState.setAsWallpaper(file)
+                    onPlayRequested: file => pane.pages.push(Qt.resolvedUrl("DownloadedPlayerScreen.qml"), { file: file })
+                    onShowInFolderRequested: file => paneState.showInFolder(file)
+                    onDeleteRequested: file => paneState.deleteFile(file)
                 }
             }
+        }
+    }
+
+    Dialog {
+        id: confirmDeletion
+        objectName: "confirmDeletion"
+        property string file
+        anchors.centerIn: parent
+        modal: true
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        onAccepted: paneState.deleteForGood(file)
+        Label {
+            objectName: "confirmDeletionText"
+            text: "Delete " + paneState.fileNameOf(confirmDeletion.file) + " for good?"
+            textFormat: Text.PlainText
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            width: Math.min(implicitWidth, pane.width - 96)
         }
     }
 }

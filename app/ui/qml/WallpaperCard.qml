@@ -60,6 +60,7 @@ AppCard {
                     Label { text: "Live"; font.pixelSize: 11; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                 }
             }
+            DownloadedBadge { objectName: "downloadedBadge"; title: card.wallpaper.title; anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 8 }
         }
         // Room for two lines on every card: the title is cut by its line
         // count alone, never by a height that the layout gave it.

@@ -61,6 +61,13 @@ Page {
                 source: detail.wallpaper.thumbnailUrl
                 failureIconSize: 64
             }
+            DownloadedBadge {
+                objectName: "downloadedBadge"
+                title: detail.wallpaper.title
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                anchors.margins: 12
+            }
         }
         Item { Layout.preferredHeight: 12 }
         Flow {

@@ -26,7 +26,7 @@ Item {
             objectName: "messageText"
             anchors.fill: parent
             anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.rightMargin: actionButton.visible ? actionButton.width + 24 : 16
             verticalAlignment: Text.AlignVCenter
             text: MessageHost.text
             textFormat: Text.PlainText
@@ -36,6 +36,26 @@ Item {
         MouseArea {
             anchors.fill: parent
             onClicked: MessageHost.dismiss()
+        }
+        ToolButton {
+            id: actionButton
+            objectName: "messageAction"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            visible: MessageHost.actionText !== ""
+            text: MessageHost.actionText
+            font.capitalization: Font.MixedCase
+            font.weight: Font.Medium
+            contentItem: Label {
+                text: actionButton.text
+                textFormat: Text.PlainText
+                font: actionButton.font
+                color: ColorScheme.inverse_primary // the action's colour on the inverse surface
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: MessageHost.triggerAction()
         }
     }
 }

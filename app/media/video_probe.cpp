@@ -1,0 +1,187 @@
+#include "video_probe.h"
+
+#include "core/failure.h"
+#include "media_logging.h"
+#include "video_libs/playback_library.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+
+#include <chrono>
+#include <memory>
+
+namespace tideglass {
+namespace {
+
+// A file that takes longer than this to give its frame is taken for one that
+// cannot be played.
+constexpr auto probeTimeLimit = std::chrono::seconds(30);
+// How often the wait for libmpv looks at the stop token.
+constexpr double eventPollSeconds = 0.25;
+
+enum Request : uint64_t { LoadRequest = 1, SeekRequest, ScreenshotRequest };
+
+struct Option {
+    const char* name;
+    const char* value;
+    bool absentWithoutFeature = false; // a libmpv without Lua lacks the script options
+};
+
+// The player's rules for untrusted files (no configuration, scripts,
+// playlists, references, network or files beside it), for a core that
+// shows nothing and plays no sound: it decodes, pauses on a frame and saves
+// it scaled down.
+const Option probeOptions[] = {
+    {"vo", "null"},
+    {"ao", "null"},
+    {"audio", "no"},
+    {"sid", "no"},
+    {"pause", "yes"},
+    {"hwdec", "no"},
+    // A small read-ahead: only the first second of the file is wanted.
+    {"cache", "no"},
+    {"demuxer-max-bytes", "8MiB"},
+    {"hr-seek", "yes"},
+    {"vf", "lavfi=[scale=480:-2]"},
+    {"screenshot-format", "jpg"},
+    {"screenshot-jpeg-quality", "85"},
+    {"config", "no"},
+    {"ytdl", "no", true},
+    {"load-scripts", "no", true},
+    {"load-stats-overlay", "no", true},
+    {"load-osd-console", "no", true},
+    {"load-auto-profiles", "no", true},
+    {"osc", "no", true},
+    {"input-default-bindings", "no"},
+    {"input-terminal", "no"},
+    {"terminal", "no"},
+    {"resume-playback", "no"},
+    {"load-unsafe-playlists", "no"},
+    {"access-references", "no"},
+    {"ordered-chapters", "no"},
+    {"demuxer", "lavf"},
+    {"demuxer-lavf-o", "protocol_whitelist=file,format_whitelist=mov"},
+    {"sub-auto", "no"},
+    {"audio-file-auto", "no"},
+    {"cover-art-auto", "no"},
+    {"idle", "yes"},
+};
+static_assert(probeFrameWidth == 480, "the scale filter above names the width");
+
+struct CoreDeleter {
+    const MpvApi* api;
+    void operator()(mpv_handle* handle) const { api->terminateDestroy(handle); }
+};
+using Core = std::unique_ptr<mpv_handle, CoreDeleter>;
+
+Core startCore(const MpvApi& api)
+{
+    Core core(api.create(), CoreDeleter{&api});
+    if (!core)
+        throw PlatformError(QStringLiteral("The video player could not be created"));
+    for (const Option& option : probeOptions) {
+        const int result = api.setOptionString(core.get(), option.name, option.value);
+        if (result == MPV_ERROR_OPTION_NOT_FOUND && option.absentWithoutFeature)
+            continue;
+        if (result < 0)
+            throw PlatformError(QStringLiteral("The video player refused its option %1=%2: %3")
+                                    .arg(QLatin1String(option.name), QLatin1String(option.value),
+                                         QString::fromUtf8(api.errorString(result))));
+    }
+    if (const int result = api.initialize(core.get()); result < 0)
+        throw PlatformError(
+            QStringLiteral("The video player could not start: %1").arg(QString::fromUtf8(api.errorString(result))));
+    return core;
+}
+
+// One probe's walk through libmpv's events: load paused, read the facts once
+// the first frame is ready, seek to the frame wanted, save it.
+class Probe {
+public:
+    Probe(const MpvApi& api, mpv_handle* core, QByteArray framePath)
+        : api_(api), core_(core), framePath_(std::move(framePath))
+    {
+    }
+
+    std::optional<VideoFacts> run(const QString& file, const std::stop_token& stop)
+    {
+        const QByteArray path = file.toUtf8();
+        const char* load[] = {"loadfile", path.constData(), nullptr};
+        if (api_.commandAsync(core_, LoadRequest, load) < 0)
+            return std::nullopt;
+        const auto deadline = std::chrono::steady_clock::now() + probeTimeLimit;
+        while (!stop.stop_requested() && std::chrono::steady_clock::now() < deadline) {
+            const mpv_event* event = api_.waitEvent(core_, eventPollSeconds);
+            switch (event->event_id) {
+            case MPV_EVENT_PLAYBACK_RESTART:
+                onFrameReady();
+                break;
+            case MPV_EVENT_COMMAND_REPLY:
+                if (event->error < 0)
+                    return std::nullopt;
+                if (event->reply_userdata == ScreenshotRequest)
+                    return facts_;
+                break;
+            case MPV_EVENT_END_FILE:
+                return std::nullopt; // not decodable, or no picture to pause on
+            case MPV_EVENT_SHUTDOWN:
+                return std::nullopt;
+            default:
+                break;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    void onFrameReady()
+    {
+        if (!facts_) {
+            facts_ = readFacts();
+            if (facts_->width > 0 && facts_->durationSeconds > probeFrameSeconds) {
+                const char* seek[] = {"seek", "1", "absolute+exact", nullptr};
+                api_.commandAsync(core_, SeekRequest, seek);
+                return;
+            }
+        }
+        if (facts_->width <= 0)
+            return; // no picture: the end of the file follows
+        const char* screenshot[] = {"screenshot-to-file", framePath_.constData(), "video", nullptr};
+        api_.commandAsync(core_, ScreenshotRequest, screenshot);
+    }
+
+    VideoFacts readFacts() const
+    {
+        int64_t width = 0;
+        int64_t height = 0;
+        double duration = 0;
+        api_.getProperty(core_, "width", MPV_FORMAT_INT64, &width);
+        api_.getProperty(core_, "height", MPV_FORMAT_INT64, &height);
+        api_.getProperty(core_, "duration", MPV_FORMAT_DOUBLE, &duration);
+        return {int(width), int(height), duration};
+    }
+
+    const MpvApi& api_;
+    mpv_handle* core_;
+    QByteArray framePath_;
+    std::optional<VideoFacts> facts_;
+};
+
+} // namespace
+
+std::optional<VideoFacts> probeVideo(const QString& file, const QString& framePath, std::stop_token stop)
+{
+    QString error;
+    if (!initializePlaybackLibrary(&error))
+        throw PlatformError(error);
+    const MpvApi& api = *mpvApi();
+    const Core core = startCore(api);
+    Probe probe(api, core.get(), framePath.toUtf8()); // libmpv takes UTF-8 paths everywhere
+    std::optional<VideoFacts> facts = probe.run(file, stop);
+    if (facts && QFileInfo(framePath).size() == 0)
+        facts.reset();
+    qCDebug(lcMedia).noquote() << "Probed" << file << (facts ? "" : "(cannot be played)");
+    return facts;
+}
+
+} // namespace tideglass
