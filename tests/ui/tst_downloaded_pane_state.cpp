@@ -329,8 +329,9 @@ private slots:
         QVERIFY(listed(1));
         QPointer<MessageHost> messages = MessageHost::of(state_.get());
         pane()->deleteFile(file);
-        QTRY_VERIFY(!QFile::exists(file));
-        QCOMPARE(pane()->library()->count(), 0);
+        // The move runs off the GUI thread; the row goes once it has ended.
+        QTRY_COMPARE(pane()->library()->count(), 0);
+        QVERIFY(!QFile::exists(file));
         const QString inTrash = data_.filePath("Trash/files/Night City_ Rain-4K.mp4");
         QCOMPARE(contentOf(inTrash), content);
         QTRY_COMPARE(messages->text(), QString("Moved to the trash: Night City_ Rain-4K.mp4"));
