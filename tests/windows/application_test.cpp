@@ -107,13 +107,6 @@ std::wstring searchPathWith(const std::wstring& folder)
     return folder.empty() ? path : folder + L";" + path;
 }
 
-// The window's place saved by an earlier run, removed for one run (and put
-// back after it), so that every run starts where a first start does.
-struct WithoutSavedWindowPlace {
-    WithoutSavedWindowPlace() { saved.remove(); }
-    UserRegistryValue saved{L"Software\\Tideglass\\Tideglass\\window", L"placement"};
-};
-
 // One run of the application with its log (Qt's messages on standard error,
 // the interface's debug messages among them: every message bar text).
 class ApplicationRun {
@@ -236,7 +229,6 @@ private:
     ScopedEnvironmentVariable logConfiguration_;
     ScopedEnvironmentVariable openGlLibrary_;
     ScopedEnvironmentVariable searchPath_;
-    WithoutSavedWindowPlace firstStart_;
     HostProcess process_;
     HWND window_ = nullptr;
 };

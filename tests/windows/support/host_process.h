@@ -9,7 +9,8 @@ namespace tideglass::testing {
 
 // tideglass.exe, started with CreateProcessW (so any UTF-16 text, an unpaired
 // surrogate too, reaches its command line), with its standard error going to
-// a pipe. Killed if still running at the end.
+// a pipe. Killed if still running at the end. Each one starts without the
+// window place that an earlier run saved.
 class HostProcess {
 public:
     enum class Start { normally, underThisDebugger };
