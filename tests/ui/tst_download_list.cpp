@@ -102,6 +102,18 @@ std::string videoHead(size_t length)
                                     {"ETag", clipEtag}});
 }
 
+// The clip from byte `from` on, as a 206 that resumes it.
+void sendRest(test::RawConnection& connection, const std::string& clip, size_t from)
+{
+    const std::string range =
+        "bytes " + std::to_string(from) + "-" + std::to_string(clip.size() - 1) + "/" + std::to_string(clip.size());
+    connection.send(test::responseHead(206, {{"Content-Type", "video/mp4"},
+                                             {"ETag", clipEtag},
+                                             {"Content-Length", std::to_string(clip.size() - from)},
+                                             {"Content-Range", range}})) &&
+        connection.send(std::string_view(clip).substr(from));
+}
+
 // Every file in the folder, hidden ones (a kept partial file) included.
 QStringList filesIn(const QString& folder)
 {
@@ -376,14 +388,7 @@ private slots:
             if (attempts++ == 0) {
                 connection.send(videoHead(clip.size())) && connection.send(std::string_view(clip).substr(0, cut));
             } else if (honoursRanges && request.rangeFrom()) {
-                const size_t from = size_t(*request.rangeFrom());
-                const std::string range = "bytes " + std::to_string(from) + "-" + std::to_string(clip.size() - 1) +
-                                          "/" + std::to_string(clip.size());
-                connection.send(test::responseHead(206, {{"Content-Type", "video/mp4"},
-                                                         {"ETag", clipEtag},
-                                                         {"Content-Length", std::to_string(clip.size() - from)},
-                                                         {"Content-Range", range}})) &&
-                    connection.send(std::string_view(clip).substr(from));
+                sendRest(connection, clip, size_t(*request.rangeFrom()));
             } else {
                 connection.send(videoHead(clip.size())) && connection.send(clip);
             }
@@ -440,14 +445,7 @@ private slots:
                 connection.stall();
                 return;
             }
-            const size_t from = size_t(request.rangeFrom().value_or(0));
-            const std::string range = "bytes " + std::to_string(from) + "-" + std::to_string(clip.size() - 1) + "/" +
-                                      std::to_string(clip.size());
-            connection.send(test::responseHead(206, {{"Content-Type", "video/mp4"},
-                                                     {"ETag", clipEtag},
-                                                     {"Content-Length", std::to_string(clip.size() - from)},
-                                                     {"Content-Range", range}})) &&
-                connection.send(std::string_view(clip).substr(from));
+            sendRest(connection, clip, size_t(request.rangeFrom().value_or(0)));
         });
         download(site.wallpaper(), false);
         QTRY_COMPARE(at(0, DownloadList::ReceivedBytesRole).toLongLong(), qint64(cut));
