@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "media_logging.h"
+#include "video_libs/mpv_options.h"
 #include "video_libs/playback_library.h"
 
 #include <QByteArray>
@@ -21,17 +22,10 @@ constexpr double eventPollSeconds = 0.25;
 
 enum Request : uint64_t { LoadRequest = 1, SeekRequest, ScreenshotRequest };
 
-struct Option {
-    const char* name;
-    const char* value;
-    bool absentWithoutFeature = false; // a libmpv without Lua lacks the script options
-};
-
-// The player's rules for untrusted files (no configuration, scripts,
-// playlists, references, network or files beside it), for a core that
-// shows nothing and plays no sound: it decodes, pauses on a frame and saves
-// it scaled down.
-const Option probeOptions[] = {
+// What the probe adds to the rules for untrusted files: a core that shows
+// nothing and plays no sound; it decodes, pauses on a frame and saves it
+// scaled down.
+constexpr MpvOption probeOptions[] = {
     {"vo", "null"},
     {"ao", "null"},
     {"audio", "no"},
@@ -45,25 +39,6 @@ const Option probeOptions[] = {
     {"vf", "lavfi=[scale=480:-2]"},
     {"screenshot-format", "jpg"},
     {"screenshot-jpeg-quality", "85"},
-    {"config", "no"},
-    {"ytdl", "no", true},
-    {"load-scripts", "no", true},
-    {"load-stats-overlay", "no", true},
-    {"load-osd-console", "no", true},
-    {"load-auto-profiles", "no", true},
-    {"osc", "no", true},
-    {"input-default-bindings", "no"},
-    {"input-terminal", "no"},
-    {"terminal", "no"},
-    {"resume-playback", "no"},
-    {"load-unsafe-playlists", "no"},
-    {"access-references", "no"},
-    {"ordered-chapters", "no"},
-    {"demuxer", "lavf"},
-    {"demuxer-lavf-o", "protocol_whitelist=file,format_whitelist=mov"},
-    {"sub-auto", "no"},
-    {"audio-file-auto", "no"},
-    {"cover-art-auto", "no"},
     {"idle", "yes"},
 };
 static_assert(probeFrameWidth == 480, "the scale filter above names the width");
@@ -79,16 +54,16 @@ Core startCore(const MpvApi& api)
     Core core(api.create(), CoreDeleter{&api});
     if (!core)
         throw PlatformError(QStringLiteral("The video player could not be created"));
-    for (const Option& option : probeOptions) {
-        const int result = api.setOptionString(core.get(), option.name, option.value);
-        if (result == MPV_ERROR_OPTION_NOT_FOUND && option.absentWithoutFeature)
-            continue;
-        if (result < 0)
-            throw PlatformError(QStringLiteral("The video player refused its option %1=%2: %3")
-                                    .arg(QLatin1String(option.name), QLatin1String(option.value),
-                                         QString::fromUtf8(api.errorString(result))));
-    }
-    if (const int result = api.initialize(core.get()); result < 0)
+    const MpvOption* refused = nullptr;
+    int result = setMpvOptions(api, core.get(), untrustedFileOptions, &refused);
+    if (result == 0)
+        result = setMpvOptions(api, core.get(), probeOptions, &refused);
+    if (result < 0)
+        throw PlatformError(QStringLiteral("The video player refused its option %1=%2: %3")
+                                .arg(QLatin1String(refused->name), QLatin1String(refused->value),
+                                     QString::fromUtf8(api.errorString(result))));
+    result = api.initialize(core.get());
+    if (result < 0)
         throw PlatformError(
             QStringLiteral("The video player could not start: %1").arg(QString::fromUtf8(api.errorString(result))));
     return core;

@@ -1,5 +1,7 @@
 #include "windows_process.h"
 
+#include "platform/windows_text.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -16,28 +18,10 @@ namespace {
     throw std::system_error(int(GetLastError()), std::system_category(), what);
 }
 
-std::wstring wideFromUtf8(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), length);
-    return wide;
-}
-
 // Bytes in the system's ANSI code page, as UTF-8.
-std::string utf8FromCodePage(const std::string& bytes)
+std::string utf8FromAnsi(const std::string& bytes)
 {
-    if (bytes.empty())
-        return {};
-    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-    std::wstring wide(size_t(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), wide.data(), length);
-    const int utf8Length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string utf8(size_t(utf8Length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), utf8Length, nullptr, nullptr);
-    return utf8;
+    return utf8FromWide(wideFromCodePage(CP_ACP, bytes));
 }
 
 // Owns one kernel handle.
@@ -335,7 +319,7 @@ std::optional<RunResult> runCommandLine(const std::string& commandLineUtf8, std:
         return std::nullopt;
     DWORD exitCode = 0;
     GetExitCodeProcess(processHandle.get(), &exitCode);
-    return RunResult{int(exitCode), utf8FromCodePage(output.bytes()), utf8FromCodePage(error.bytes())};
+    return RunResult{int(exitCode), utf8FromAnsi(output.bytes()), utf8FromAnsi(error.bytes())};
 }
 
 } // namespace

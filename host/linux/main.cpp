@@ -4,6 +4,7 @@
 
 #include "engine/embedder.h"
 #include "engine/plugin_registration.h"
+#include "product.h"
 #include "window_placement.h"
 
 #include <QGuiApplication>
@@ -17,7 +18,7 @@
 
 namespace {
 
-const char windowTitle[] = "Orvik: 4k - wallpaper";
+const char windowTitle[] = TIDEGLASS_PRODUCT_TITLE;
 constexpr int windowWidth = 1280;
 constexpr int windowHeight = 720;
 

@@ -1,6 +1,6 @@
 #include "command_line_arguments.h"
 
-#include "utf8_from_wide.h"
+#include "platform/windows_text.h"
 
 #include <windows.h>
 
@@ -16,7 +16,7 @@ std::vector<std::string> entrypointArgumentsFromCommandLine()
         return {};
     std::vector<std::string> result;
     for (int i = 1; i < count; ++i)
-        result.push_back(utf8FromWide(arguments[i]));
+        result.push_back(utf8FromWide(arguments[i], IllFormedText::Refuse));
     LocalFree(arguments);
     return result;
 }

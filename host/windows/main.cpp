@@ -2,6 +2,7 @@
 #include "diagnostic_console.h"
 #include "engine_host_window.h"
 #include "engine_project.h"
+#include "product.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +13,11 @@
 
 namespace {
 
-constexpr const wchar_t* kWindowTitle = L"Orvik: 4k - wallpaper";
+constexpr const wchar_t* kWindowTitle = L"" TIDEGLASS_PRODUCT_TITLE;
 constexpr tideglass::LogicalPoint kWindowOrigin{10, 10};
 constexpr tideglass::LogicalSize kWindowSize{1280, 720};
 // The application's layout holds down to this size and no further.
-constexpr tideglass::LogicalSize kMinimumClientSize{720, 480};
+constexpr tideglass::LogicalSize kMinimumClientSize{TIDEGLASS_MINIMUM_WINDOW_WIDTH, TIDEGLASS_MINIMUM_WINDOW_HEIGHT};
 
 void runMessageLoop()
 {

@@ -1,6 +1,8 @@
 #include "native_library.h"
 
 #if defined(_WIN32)
+#  include "platform/windows_text.h"
+
 #  include <windows.h>
 #else
 #  include <dlfcn.h>
@@ -11,14 +13,6 @@ namespace tideglass {
 #if defined(_WIN32)
 
 namespace {
-
-std::wstring wideFromUtf8(const std::string& text)
-{
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), length);
-    return wide;
-}
 
 std::string systemMessage(DWORD code)
 {

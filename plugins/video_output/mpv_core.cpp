@@ -1,5 +1,7 @@
 #include "mpv_core.h"
 
+#include "video_libs/mpv_options.h"
+
 #include <QtGlobal>
 
 #include <clocale>
@@ -10,49 +12,13 @@
 namespace tideglass {
 namespace {
 
-struct Option {
-    const char* name;
-    const char* value;
-    // The option turns off something a libmpv may be built without (its
-    // scripts need Lua): when that libmpv does not know it, there is nothing
-    // to turn off.
-    bool absentWithoutFeature = false;
-};
-
-// A downloaded file is untrusted: it must not make the player read a
-// configuration, run scripts, follow playlists or references, open the
-// network or pick up files lying beside it. Input comes only through our own
-// calls; the one address opened over the network is the one we give it
+// What the player adds to the rules for untrusted files: it draws through
+// the render API and decodes with the hardware where that is known to work.
+// The one address opened over the network is the one we give it
 // (VideoPlayer::openStream), and what it streams stays in memory.
-constexpr Option playerOptions[] = {
+constexpr MpvOption playerOptions[] = {
     {"vo", "libmpv"},
     {"hwdec", "auto-safe"}, // decoders known to work, else software
-    {"config", "no"},
-    {"ytdl", "no", true},
-    {"load-scripts", "no", true},
-    {"load-stats-overlay", "no", true},
-    {"load-osd-console", "no", true},
-    {"load-auto-profiles", "no", true},
-    {"osc", "no", true},
-    {"input-default-bindings", "no"},
-    {"input-vo-keyboard", "no"},
-    {"input-builtin-bindings", "no"},
-    {"input-terminal", "no"},
-    {"terminal", "no"},
-    {"resume-playback", "no"},
-    {"save-position-on-quit", "no"},
-    {"load-unsafe-playlists", "no"},
-    {"access-references", "no"},
-    {"ordered-chapters", "no"},
-    // Only libavformat's MP4 demuxer, and only local files for anything it
-    // opens on its own: mpv's playlist, EDL and timeline demuxers, HLS and
-    // DASH manifests and the network stay out.
-    {"demuxer", "lavf"},
-    {"demuxer-lavf-o", "protocol_whitelist=file,format_whitelist=mov"},
-    {"sub-auto", "no"},
-    {"audio-file-auto", "no"},
-    {"cover-art-auto", "no"},
-    {"cache-on-disk", "no", true},
     {"idle", "yes"},
 };
 
@@ -74,17 +40,17 @@ std::shared_ptr<MpvCore> MpvCore::create(const MpvApi& api, QString* error)
         return nullptr;
     }
     std::shared_ptr<MpvCore> core(new MpvCore(api, handle));
-    for (const Option& option : playerOptions) {
-        const int result = api.setOptionString(handle, option.name, option.value);
-        if (result == MPV_ERROR_OPTION_NOT_FOUND && option.absentWithoutFeature)
-            continue;
-        if (result < 0) {
-            *error = QStringLiteral("The video player refused its option %1=%2: %3")
-                         .arg(QLatin1String(option.name), QLatin1String(option.value), core->errorText(result));
-            return nullptr;
-        }
+    const MpvOption* refused = nullptr;
+    int result = setMpvOptions(api, handle, untrustedFileOptions, &refused);
+    if (result == 0)
+        result = setMpvOptions(api, handle, playerOptions, &refused);
+    if (result < 0) {
+        *error = QStringLiteral("The video player refused its option %1=%2: %3")
+                     .arg(QLatin1String(refused->name), QLatin1String(refused->value), core->errorText(result));
+        return nullptr;
     }
-    if (const int result = api.initialize(handle); result < 0) {
+    result = api.initialize(handle);
+    if (result < 0) {
         *error = QStringLiteral("The video player could not start: %1").arg(core->errorText(result));
         return nullptr;
     }

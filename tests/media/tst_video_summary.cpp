@@ -1,6 +1,7 @@
 // Thumbnails and facts of real clips made by ffmpeg, through the real libmpv,
 // and their cache in a temporary cache folder.
 
+#include "image_difference.h"
 #include "media/video_summary.h"
 
 #include <QDir>
@@ -12,23 +13,11 @@
 #include <clocale>
 
 using namespace tideglass;
+using test::meanDifference;
 
 namespace {
 
 const QString clipDir = QStringLiteral(TIDEGLASS_TEST_CLIP_DIR);
-
-// How far apart two pictures of the same size are: the mean difference of
-// their pixels' grey values, 0 to 255.
-double meanDifference(const QImage& a, const QImage& b)
-{
-    const QImage left = a.convertToFormat(QImage::Format_Grayscale8);
-    const QImage right = b.convertToFormat(QImage::Format_Grayscale8).scaled(left.size());
-    double total = 0;
-    for (int y = 0; y < left.height(); ++y)
-        for (int x = 0; x < left.width(); ++x)
-            total += std::abs(int(left.constScanLine(y)[x]) - int(right.constScanLine(y)[x]));
-    return total / (left.width() * left.height());
-}
 
 } // namespace
 

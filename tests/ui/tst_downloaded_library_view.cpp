@@ -5,6 +5,8 @@
 // through a stand-in launcher, and Show in folder.
 
 #include "engine/plugin_registration.h"
+#include "file_contents.h"
+#include "image_difference.h"
 #include "main_window_view.h"
 #include "message_host.h"
 #include "opened_urls.h"
@@ -32,23 +34,12 @@ using namespace tideglass;
 using test::click;
 using test::findItem;
 using test::itemsBelow;
+using test::meanDifference;
 
 namespace {
 
 const QString clipDir = QStringLiteral(TIDEGLASS_TEST_CLIP_DIR);
 constexpr int slowMs = 60000; // decoding on a busy machine
-
-// How far apart two pictures are: the mean difference of their grey values.
-double meanDifference(const QImage& a, const QImage& b)
-{
-    const QImage left = a.convertToFormat(QImage::Format_Grayscale8);
-    const QImage right = b.convertToFormat(QImage::Format_Grayscale8).scaled(left.size());
-    double total = 0;
-    for (int y = 0; y < left.height(); ++y)
-        for (int x = 0; x < left.width(); ++x)
-            total += std::abs(int(left.constScanLine(y)[x]) - int(right.constScanLine(y)[x]));
-    return total / (left.width() * left.height());
-}
 
 void writeScript(const QString& path, const QByteArray& body)
 {
@@ -57,12 +48,6 @@ void writeScript(const QString& path, const QByteArray& body)
     file.write("#!/bin/sh\n" + body);
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
 } // namespace
@@ -236,19 +221,19 @@ private slots:
         QVERIFY(QDir().mkpath(home.downloadsFolder()));
         const QString file = home.downloadsFolder() + "/Wide-HD.mp4";
         copyClip("testsrc-3s-640x360.mp4", file);
-        const QByteArray content = contentOf(file);
+        const QByteArray content = test::contentsOf(file);
         openDownloadedPane();
         QTRY_VERIFY(rowOf("Wide-HD.mp4"));
         click(view_.get(), findItem(rowOf("Wide-HD.mp4"), "deleteButton", true));
         QTRY_COMPARE(test::shownText(root(), "messageText"), QString("Moved to the trash: Wide-HD.mp4"));
         QTRY_VERIFY(!rowOf("Wide-HD.mp4"));
         QVERIFY(!QFile::exists(file));
-        QCOMPARE(contentOf(data_.filePath("Trash/files/Wide-HD.mp4")), content);
+        QCOMPARE(test::contentsOf(data_.filePath("Trash/files/Wide-HD.mp4")), content);
         screenshot("library-undo");
 
         click(view_.get(), findItem(root(), "messageAction", true));
         QTRY_VERIFY(QFile::exists(file));
-        QCOMPARE(contentOf(file), content);
+        QCOMPARE(test::contentsOf(file), content);
         QTRY_VERIFY_WITH_TIMEOUT(rowOf("Wide-HD.mp4"), 20000);
     }
 

@@ -25,6 +25,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <cmath>
 
 Q_IMPORT_QML_PLUGIN(TideglassPlugin)
 
@@ -65,6 +66,38 @@ QQuickItem* focusRingOf(QQuickItem* control)
             item->property("control").value<QQuickItem*>() == control)
             return item;
     return nullptr;
+}
+
+// WCAG 2's contrast ratio of two colours, from 1 to 21.
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// Whether the ring, as drawn in the frame, stands out at 3:1 from what is
+// around it (the background outside, the control's own fill inside) and its
+// two lines from each other. Read down through the middle of its top edge.
+QString ringContrastFault(const QImage& frame, QQuickItem* ring)
+{
+    const QRect box = ring->mapRectToScene(ring->boundingRect()).toAlignedRect();
+    const int lineWidth = ring->property("lineWidth").toInt();
+    const int x = box.center().x();
+    const QColor outside = frame.pixelColor(x, box.top() - 1);
+    const QColor outer = frame.pixelColor(x, box.top() + lineWidth / 2);
+    const QColor inner = frame.pixelColor(x, box.top() + lineWidth + lineWidth / 2);
+    const QColor inside = frame.pixelColor(x, box.top() + 2 * lineWidth);
+    const auto standsOut = [&](const QColor& around) {
+        return std::max(contrastRatio(outer, around), contrastRatio(inner, around)) >= 3.0;
+    };
+    if (contrastRatio(outer, inner) < 3.0 || !standsOut(outside) || !standsOut(inside))
+        return QString("ring %1/%2 between %3 and %4").arg(outer.name(), inner.name(), outside.name(), inside.name());
+    return {};
 }
 
 QString iconOf(QQuickItem* control)
@@ -262,7 +295,8 @@ private slots:
     }
 
     // Tab goes through the controls in reading order, each with its focus
-    // mark; Enter and Space press the focused control.
+    // mark, which stands out from whatever is around it; Enter and Space press
+    // the focused control.
     void keyboardReachesEveryControl()
     {
         server_->serveHtml("/", homePage);
@@ -276,14 +310,17 @@ private slots:
             QTest::keyClick(view_.get(), Qt::Key_Tab);
             QQuickItem* control = focusedControl(view_.get());
             QVERIFY(control);
-            if (QQuickItem* ring = focusRingOf(control))
+            if (QQuickItem* ring = focusRingOf(control)) {
                 QVERIFY2(ring->isVisible(), qPrintable(control->objectName()));
+                const QString fault = ringContrastFault(view_->grabWindow(), ring);
+                QVERIFY2(fault.isEmpty(), qPrintable(control->objectName() + ": " + fault));
+            }
             const QVariant category = control->property("modelData");
             order << (category.canConvert<Category>() && !category.isNull() ? category.value<Category>().name()
                       : control->objectName().isEmpty() ? QString(control->metaObject()->className()).section('_', 0, 0)
                                                         : control->objectName());
-            if (order.last() == "downloadedButton")
-                screenshot("home-keyboard-focus");
+            if (order.last() == "downloadedButton" || order.last() == "wallpaperCard")
+                screenshot("home-keyboard-focus-" + order.last());
         }
         QCOMPARE(order, (QStringList{"downloadsButton", "settingsButton", "aboutButton", "downloadedButton",
                                      "allWallpapersButton", "aurora", "City", "Sea", "searchField", "wallpaperCard",

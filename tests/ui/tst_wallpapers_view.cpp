@@ -240,7 +240,10 @@ private slots:
         QCOMPARE(grid->property("columns").toInt(), columns);
         // The first row holds that many cards side by side.
         QTRY_VERIFY(grid->property("count").toInt() > columns);
-        QCOMPARE(grid->property("cellWidth").toReal() * columns, grid->width() + 20);
+        // The cards and the gaps between them fill the pane, which is the
+        // view without the room it keeps on either side for focus rings.
+        const qreal paneWidth = grid->width() - 2 * grid->property("ringRoom").toReal();
+        QCOMPARE(grid->property("cellWidth").toReal() * columns, paneWidth + 20);
         if (width == 1280)
             screenshot("wallpapers-grid");
     }

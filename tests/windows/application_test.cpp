@@ -16,11 +16,12 @@
 
 #include "application_points.h"
 #include "check.h"
+#include "environment_variable.h"
 #include "host_process.h"
+#include "platform/windows_text.h"
 #include "screen_picture.h"
 #include "user_registry_value.h"
 #include "wait.h"
-#include "windows_text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+using namespace tideglass;
 using namespace tideglass::testing;
 namespace fs = std::filesystem;
 namespace points = tideglass::test::application_points;
@@ -339,7 +341,7 @@ void windowAndViewFollowTheDpi()
                  (std::vector<long>{row.window.left, row.window.top, row.window.right, row.window.bottom}));
         wchar_t title[64]{};
         GetWindowTextW(run.window(), title, 64);
-        CHECK_EQ(utf8(title), std::string("Orvik: 4k - wallpaper"));
+        CHECK_EQ(utf8FromWide(title), std::string("Orvik: 4k - wallpaper"));
 
         RECT client{};
         RECT view{};
@@ -379,7 +381,7 @@ void downloadPlayAndSet()
     run.waitForLog("Message: Saved to ");
     const std::optional<fs::path> saved = downloadedFile(folder, L"-4K.mp4");
     REQUIRE(saved.has_value());
-    CHECK(run.log().find("Message: Saved to " + inCodePage(CP_ACP, saved->wstring())) != std::string::npos);
+    CHECK(run.log().find("Message: Saved to " + codePageFromWide(CP_ACP, saved->wstring())) != std::string::npos);
     CHECK(sampleClipWithBytes(fileBytes(*saved)).has_value());
 
     run.clickAt(points::kDownloadedButton);
@@ -429,7 +431,7 @@ void downloadPlayAndSet()
     run.waitForLog("Message: Wallpaper applied.", 30000);
     // Lively is first brought up, then given the file.
     const std::vector<std::vector<std::string>> expected{{"--showApp", "true"},
-                                                         {"setwp", "--file", utf8(saved->wstring())}};
+                                                         {"setwp", "--file", utf8FromWide(saved->wstring())}};
     CHECK_EQ(lively.runs(), expected);
     CHECK_EQ(run.close(), 0ul);
 }

@@ -26,7 +26,8 @@
 // it is killed (or for ten minutes), the way the Lively application does that
 // a first "--showApp" starts.
 
-#include "windows_text.h"
+#include "environment_variable.h"
+#include "platform/windows_text.h"
 
 #include <windows.h>
 
@@ -36,8 +37,8 @@
 #include <optional>
 #include <string>
 
+using tideglass::codePageFromWide;
 using tideglass::testing::environmentVariable;
-using tideglass::testing::inCodePage;
 
 namespace {
 
@@ -58,12 +59,12 @@ std::string record()
 {
     wchar_t self[MAX_PATH];
     const DWORD selfLength = GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::string text = "run " + inCodePage(CP_UTF8, std::wstring(self, selfLength)) + "\n";
-    text += "line " + inCodePage(CP_UTF8, GetCommandLineW()) + "\n";
+    std::string text = "run " + codePageFromWide(CP_UTF8, std::wstring(self, selfLength)) + "\n";
+    text += "line " + codePageFromWide(CP_UTF8, GetCommandLineW()) + "\n";
     int count = 0;
     if (wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
         for (int i = 1; i < count; ++i)
-            text += "arg " + inCodePage(CP_UTF8, arguments[i]) + "\n";
+            text += "arg " + codePageFromWide(CP_UTF8, arguments[i]) + "\n";
         LocalFree(arguments);
     }
     return text + "end\n";
@@ -135,8 +136,8 @@ int main()
         writeAll(file, record());
         CloseHandle(file);
     }
-    const std::string output = inCodePage(CP_ACP, environmentVariable(L"TIDEGLASS_ECHO_STDOUT").value_or(L""));
-    const std::string error = inCodePage(CP_ACP, environmentVariable(L"TIDEGLASS_ECHO_STDERR").value_or(L""));
+    const std::string output = codePageFromWide(CP_ACP, environmentVariable(L"TIDEGLASS_ECHO_STDOUT").value_or(L""));
+    const std::string error = codePageFromWide(CP_ACP, environmentVariable(L"TIDEGLASS_ECHO_STDERR").value_or(L""));
     // The streams take turns, so a reader that drains one pipe to its end
     // before it reads the other leaves this program blocked on a full pipe.
     for (long i = number(L"TIDEGLASS_ECHO_REPEAT", 1); i > 0; --i) {

@@ -13,10 +13,10 @@
 
 #include "check.h"
 #include "host_process.h"
+#include "platform/windows_text.h"
 #include "setter/command_lines.h"
 #include "setter/windows_process.h"
 #include "wait.h"
-#include "windows_text.h"
 
 #include <chrono>
 #include <filesystem>
@@ -31,6 +31,7 @@
 
 #include <windows.h>
 
+using namespace tideglass;
 using namespace tideglass::setter;
 using namespace tideglass::testing;
 namespace fs = std::filesystem;
@@ -47,11 +48,11 @@ bool runningUnderWine()
 // cmd.exe makes of a line despite the carets.
 std::string expandedEnvironmentVariables(const std::string& text)
 {
-    const std::wstring source = fromCodePage(CP_UTF8, text);
+    const std::wstring source = wideFromCodePage(CP_UTF8, text);
     const DWORD size = ExpandEnvironmentStringsW(source.c_str(), nullptr, 0);
     std::wstring expanded(size, L'\0');
     expanded.resize(ExpandEnvironmentStringsW(source.c_str(), expanded.data(), size) - 1);
-    return utf8(expanded);
+    return utf8FromWide(expanded);
 }
 
 fs::path thisProgramsFolder()
@@ -116,7 +117,10 @@ public:
     const fs::path& root() const { return root_; }
 
     // The full path of a program in the "Lively Wallpaper" folder, in UTF-8.
-    std::string program(const wchar_t* name) const { return utf8((root_ / L"Lively Wallpaper" / name).wstring()); }
+    std::string program(const wchar_t* name) const
+    {
+        return utf8FromWide((root_ / L"Lively Wallpaper" / name).wstring());
+    }
 
     void install(const fs::path& target) const
     {
@@ -205,7 +209,7 @@ void shellRunHandsEveryPathOverUnchanged()
     const bool wine = runningUnderWine();
     for (const wchar_t* name : livelyPrograms) {
         const std::string program = lively.program(name);
-        CaseContext context(utf8(name));
+        CaseContext context(utf8FromWide(name));
         {
             CaseContext row("--showApp true");
             const std::vector<std::string> arguments{"--showApp", "true"};
@@ -256,7 +260,7 @@ void fallbackRunsTheProgramAndNothingElse()
     };
     for (const wchar_t* name : livelyPrograms) {
         const std::string program = lively.program(name);
-        CaseContext context(utf8(name));
+        CaseContext context(utf8FromWide(name));
         for (const char* path : paths) {
             CaseContext row(path);
             const std::vector<std::string> arguments{"setwp", "--file", path};
@@ -323,8 +327,8 @@ void exitCodesAndOutputsComeBack()
             std::string output;
             std::string error;
             for (int i = 0; i < row.repeat; ++i) {
-                output += utf8(row.standardOutput);
-                error += utf8(row.standardError);
+                output += utf8FromWide(row.standardOutput);
+                error += utf8FromWide(row.standardError);
             }
 
             const RunResult result = runWindowsCommandLine(commandLineOf(run, program, {"setwp"}));
@@ -567,7 +571,7 @@ void whereOutputGivesTheFirstPath()
 
         const RunResult result = runWindowsCommandLine(directCommandLine("where", {"lively.exe"}));
         CHECK_EQ(result.exitCode, row.exitCode);
-        CHECK_EQ(result.standardOutput, utf8(row.standardOutput));
+        CHECK_EQ(result.standardOutput, utf8FromWide(row.standardOutput));
         const std::optional<std::string> first = firstPathInWhereOutput(result.standardOutput);
         CHECK_EQ(first.has_value(), row.firstPath != nullptr);
         if (first && row.firstPath)
@@ -575,7 +579,7 @@ void whereOutputGivesTheFirstPath()
 
         const std::vector<EchoRun> runs = lively.takeRuns();
         if (CHECK_EQ(runs.size(), size_t(1))) {
-            CHECK_EQ(runs[0].program, utf8((whereFolder / L"where.exe").wstring()));
+            CHECK_EQ(runs[0].program, utf8FromWide((whereFolder / L"where.exe").wstring()));
             CHECK_EQ(runs[0].arguments, std::vector<std::string>{"lively.exe"});
         }
     }

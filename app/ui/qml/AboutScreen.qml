@@ -31,7 +31,7 @@ Page {
             spacing: 0
 
             Label {
-                text: "Orvik: 4k - wallpaper"
+                text: Product.title
                 font.pixelSize: 28
                 font.weight: Font.ExtraBold
             }

@@ -18,7 +18,7 @@ Page {
     AfterFirstFrame { onPresented: homeState.onFirstShown() }
 
     header: AppBar {
-        title: "Orvik: 4k - wallpaper"
+        title: Product.title
         DownloadsButton {
             panelShown: downloadsPanel.visible
             onClicked: downloadsPanel.open()

@@ -10,7 +10,7 @@ Page {
 
     readonly property bool fullScreen: Window.window !== null && Window.window.visibility === Window.FullScreen
     // Long texts wrap or elide down to this size; below it they could not.
-    readonly property size minimumSize: Qt.size(720, 480)
+    readonly property size minimumSize: Product.minimumWindowSize
 
     Material.theme: Material.Dark
     Material.primary: ColorScheme.primary

@@ -123,18 +123,27 @@ Item {
             GridView {
                 id: grid
                 objectName: "wallpaperGrid"
+                // The view reaches past the pane's edges by the room a card's
+                // focus ring takes, so that the ring of a card at an edge is
+                // not clipped; the cards themselves stay inside the pane.
                 anchors.fill: parent
+                anchors.leftMargin: -ringRoom
+                anchors.topMargin: -ringRoom
+                anchors.rightMargin: -ringRoom
+                leftMargin: ringRoom
+                topMargin: ringRoom
                 visible: results.shown
                 clip: true
                 model: results.rows
 
+                readonly property int ringRoom: 6
                 readonly property int spacing: 20
                 readonly property int columns: paneState.columnsFor(pane.Window.width)
                 // Cells hold the spacing to their right and below; the last
-                // column's spacing overhangs the view's right edge.
-                cellWidth: (width + spacing) / columns
+                // column's spacing overhangs the pane's right edge.
+                cellWidth: (width - 2 * ringRoom + spacing) / columns
                 cellHeight: (cellWidth - spacing) / 0.8 + spacing
-                rightMargin: -spacing
+                rightMargin: ringRoom - spacing
                 reuseItems: true
                 FocusInView { view: grid }
 

@@ -5,6 +5,7 @@
 ;   /DFILE_LIST=file    the Delete/RMDir lines that remove exactly those files
 ;   /DOUTFILE=file      the setup to write
 ;   /DICON=file         the program's icon
+;   /DPRODUCT=title     the program's title (cmake/product.cmake)
 ;   /DVERSION=a.b.c.d   /DESTIMATED_KB=n
 
 ; A 64-bit setup for a 64-bit program; it also runs where there is no
@@ -17,7 +18,6 @@ ManifestDPIAware true
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 
-!define PRODUCT "Orvik: 4k - wallpaper"
 !define PUBLISHER "Tideglass project"
 ; A file name cannot hold the title's colon (on NTFS it would name a stream
 ; of a file "Orvik"), so the shortcuts go by this name, with the whole title

@@ -1,6 +1,7 @@
 #include "host_process.h"
 
-#include "windows_text.h"
+#include "environment_variable.h"
+#include "platform/windows_text.h"
 
 namespace tideglass::testing {
 namespace {

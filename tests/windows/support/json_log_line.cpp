@@ -1,7 +1,7 @@
 #include "json_log_line.h"
 
+#include "platform/windows_text.h"
 #include "test_engine_protocol.h"
-#include "windows_text.h"
 
 #include <cstdio>
 
@@ -48,7 +48,7 @@ JsonLogLine& JsonLogLine::text(std::string_view name, const wchar_t* value)
         key(name).line_ += "null";
         return *this;
     }
-    return text(name, utf8(value));
+    return text(name, utf8FromWide(value));
 }
 
 JsonLogLine& JsonLogLine::number(std::string_view name, long long value)
