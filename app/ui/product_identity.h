@@ -5,7 +5,7 @@
 #include "product.h"
 
 #include <QObject>
-#include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,13 +16,13 @@ class ProductIdentity : public QObject {
     QML_NAMED_ELEMENT(Product)
     QML_SINGLETON
     Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QSize minimumWindowSize READ minimumWindowSize CONSTANT)
+    Q_PROPERTY(QSizeF minimumWindowSize READ minimumWindowSize CONSTANT)
 
 public:
     using QObject::QObject;
 
     static QString title() { return QStringLiteral(TIDEGLASS_PRODUCT_TITLE); }
-    static QSize minimumWindowSize() { return {TIDEGLASS_MINIMUM_WINDOW_WIDTH, TIDEGLASS_MINIMUM_WINDOW_HEIGHT}; }
+    static QSizeF minimumWindowSize() { return {TIDEGLASS_MINIMUM_WINDOW_WIDTH, TIDEGLASS_MINIMUM_WINDOW_HEIGHT}; }
 };
 
 } // namespace tideglass::ui
