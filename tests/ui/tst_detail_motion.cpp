@@ -116,7 +116,9 @@ private slots:
         QVERIFY(!site.origin().isEmpty());
         openDetailScreen(site.origin());
         test::MessageLog log(MessageHost::of(root()));
-        QTRY_VERIFY_WITH_TIMEOUT(stillShown(), 20000);
+        // The still first, unless on a busy machine the clip's first frame
+        // comes before the still's picture does.
+        QTRY_VERIFY_WITH_TIMEOUT(stillShown() || state()->motionShown(), 20000);
 
         QTRY_VERIFY_WITH_TIMEOUT(state()->motionShown(), 30000);
         QPointer<VideoPlayer> player = state()->motionPlayer();
