@@ -2,14 +2,17 @@
 // native plug-ins are registered.
 
 #include "core/owned_threads.h"
+#include "download_list.h"
 #include "engine/app_module.h"
 #include "preview_image_provider.h"
+#include "quit_confirmation.h"
 #include "repository/built_in_catalogue.h"
 #include "site/catalogue_address.h"
 #include "ui_logging.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
@@ -59,4 +62,17 @@ extern "C" Q_DECL_EXPORT void tideglassAppStop(void*)
 {
     tideglass::settleBackgroundWork();
     tideglass::stopBuiltInCatalogue();
+}
+
+// A close of the window while downloads run waits for the user's answer.
+extern "C" Q_DECL_EXPORT int tideglassAppRequestClose(void* view, TideglassAppCloseApproval approve, void* context)
+{
+    const QQuickItem* root = static_cast<QQuickView*>(view)->rootObject();
+    const QPointer<tideglass::ui::QuitConfirmation> confirmation =
+        root ? tideglass::ui::QuitConfirmation::of(root) : nullptr;
+    if (!confirmation)
+        return 1;
+    return confirmation->requestClose(tideglass::ui::DownloadList::of(root), [approve, context] { approve(context); })
+               ? 1
+               : 0;
 }

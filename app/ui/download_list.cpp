@@ -100,6 +100,11 @@ bool DownloadList::active() const
     return std::any_of(rows_.begin(), rows_.end(), [](const Row& row) { return row.running(); });
 }
 
+int DownloadList::runningCount() const
+{
+    return int(std::count_if(rows_.begin(), rows_.end(), [](const Row& row) { return row.running(); }));
+}
+
 double DownloadList::progress() const
 {
     qint64 received = 0;

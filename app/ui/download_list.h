@@ -34,6 +34,7 @@ class DownloadList : public QAbstractListModel {
     QML_SINGLETON
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool active READ active NOTIFY activityChanged)
+    Q_PROPERTY(int runningCount READ runningCount NOTIFY activityChanged)
     Q_PROPERTY(double progress READ progress NOTIFY activityChanged)
     Q_PROPERTY(int stallAfterMs READ stallAfterMs WRITE setStallAfterMs NOTIFY stallAfterMsChanged)
 
@@ -70,6 +71,8 @@ public:
     int count() const { return int(rows_.size()); }
     // Whether any download is running (stalled ones included).
     bool active() const;
+    // How many downloads run (stalled ones included).
+    int runningCount() const;
     // The running downloads' received share of their sizes, from 0 to 1;
     // -1 while the size of one of them is unknown, or none runs.
     double progress() const;

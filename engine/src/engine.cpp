@@ -154,6 +154,18 @@ void stopAppModule(TideglassViewController& controller)
         stop(controller.window.get());
 }
 
+// The module approves from its own code, such as a button's handler; the
+// host's callback runs later, from the event loop, so that the host may
+// destroy the view controller in it.
+void approveClose(void* context)
+{
+    auto* controller = static_cast<TideglassViewController*>(context);
+    QTimer::singleShot(0, controller->window.get(), [controller] {
+        if (const TideglassCloseApprovedCallback callback = std::exchange(controller->closeApproved, nullptr))
+            callback(controller->closeApprovedContext);
+    });
+}
+
 } // namespace
 
 extern "C" {
@@ -232,6 +244,25 @@ int tideglassViewControllerHandleTopLevelWindowMessage(TideglassViewControllerRe
                                                        intptr_t*)
 {
     return 0; // Qt handles its own window's messages; the host's stay the host's
+}
+
+int tideglassViewControllerRequestClose(TideglassViewControllerRef controller, TideglassCloseApprovedCallback callback,
+                                        void* context)
+{
+    if (!controller)
+        return 1;
+    QLibrary& module = controller->engine->appModule;
+    const auto request = module.isLoaded()
+                             ? reinterpret_cast<TideglassAppRequestClose>(module.resolve(TIDEGLASS_APP_REQUEST_CLOSE))
+                             : nullptr;
+    if (!request)
+        return 1;
+    controller->closeApproved = callback;
+    controller->closeApprovedContext = context;
+    if (request(controller->window.get(), approveClose, controller) == 0)
+        return 0;
+    controller->closeApproved = nullptr;
+    return 1;
 }
 
 void tideglassViewControllerForceRedraw(TideglassViewControllerRef controller)

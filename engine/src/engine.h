@@ -41,4 +41,7 @@ struct TideglassViewController {
 #endif
     std::unique_ptr<QQuickView> window;
     TideglassView view{nullptr};
+    // The host's callback for a close that the module is asking the user about.
+    TideglassCloseApprovedCallback closeApproved = nullptr;
+    void* closeApprovedContext = nullptr;
 };

@@ -69,21 +69,44 @@ void showWindow(void* context)
         shown->window->show();
 }
 
-// Runs an action once the user has closed the window.
+// Lets the user's close of the window through once the engine agrees, and
+// then runs an action. The engine may ask the user first: the close waits,
+// and comes again, agreed, when the user answers that the window may close.
 class CloseWatcher : public QObject {
 public:
-    explicit CloseWatcher(std::function<void()> onClosed) : onClosed_(std::move(onClosed)) {}
+    CloseWatcher(QWindow& window, std::function<void()> onClosed) : window_(window), onClosed_(std::move(onClosed)) {}
+
+    void watch(TideglassViewControllerRef controller)
+    {
+        controller_ = controller;
+        window_.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close)
-            QTimer::singleShot(0, this, onClosed_); // not from inside the window's own event
+        if (event->type() != QEvent::Close)
+            return QObject::eventFilter(watched, event);
+        if (!closeAgreed_ && !tideglassViewControllerRequestClose(controller_, closeAgreed, this)) {
+            event->ignore();
+            return true;
+        }
+        QTimer::singleShot(0, this, onClosed_); // not from inside the window's own event
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    static void closeAgreed(void* context)
+    {
+        auto* self = static_cast<CloseWatcher*>(context);
+        self->closeAgreed_ = true;
+        self->window_.close();
+    }
+
+    QWindow& window_;
     std::function<void()> onClosed_;
+    TideglassViewControllerRef controller_ = nullptr;
+    bool closeAgreed_ = false;
 };
 
 } // namespace
@@ -111,12 +134,12 @@ int main(int argc, char* argv[])
     // Closing the window releases the view controller, and with it the view
     // and the engine, before the loop ends.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    CloseWatcher closeWatcher([&controller, &placement] {
+    CloseWatcher closeWatcher(*window, [&controller, &placement] {
         placement.store();
         tideglassViewControllerDestroy(std::exchange(controller, nullptr));
         QCoreApplication::quit();
     });
-    window->installEventFilter(&closeWatcher);
+    closeWatcher.watch(controller);
     QGuiApplication::exec();
     return 0;
 }

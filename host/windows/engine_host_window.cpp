@@ -18,6 +18,7 @@ EngineHostWindow::~EngineHostWindow()
 bool EngineHostWindow::windowCreated()
 {
     Win32Window::windowCreated();
+    closeApproved_ = false;
 
     const RECT area = clientArea();
     viewController_ = std::make_unique<EngineViewController>(area.right - area.left, area.bottom - area.top, project_);
@@ -53,7 +54,24 @@ LRESULT EngineHostWindow::handleMessage(HWND window, UINT message, WPARAM wparam
         if (message == WM_FONTCHANGE && viewController_->engine() != nullptr)
             tideglassEngineReloadSystemFonts(viewController_->engine());
     }
+    // Held before the base class saves the window's place and destroys it.
+    if (message == WM_CLOSE && !closeMayProceed())
+        return 0;
     return Win32Window::handleMessage(window, message, wparam, lparam);
+}
+
+// Without an engine to ask, the window closes.
+bool EngineHostWindow::closeMayProceed()
+{
+    return closeApproved_ || !viewController_ || viewController_->requestClose(closeApproved, this);
+}
+
+// The user agreed: the close comes again, and this time goes ahead.
+void EngineHostWindow::closeApproved(void* window)
+{
+    auto* self = static_cast<EngineHostWindow*>(window);
+    self->closeApproved_ = true;
+    PostMessageW(self->windowHandle(), WM_CLOSE, 0, 0);
 }
 
 void EngineHostWindow::registerNativePlugins(TideglassEngineRef engine)

@@ -53,4 +53,9 @@ void EngineViewController::forceRedraw()
         tideglassViewControllerForceRedraw(controller_);
 }
 
+bool EngineViewController::requestClose(TideglassCloseApprovedCallback closeApproved, void* context)
+{
+    return controller_ == nullptr || tideglassViewControllerRequestClose(controller_, closeApproved, context) != 0;
+}
+
 } // namespace tideglass

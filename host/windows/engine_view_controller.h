@@ -27,6 +27,10 @@ public:
     bool handleTopLevelWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
     void forceRedraw();
 
+    // Whether the window may close now; when not, the engine asks the user
+    // and runs closeApproved(context) from its event loop if they agree.
+    bool requestClose(TideglassCloseApprovedCallback closeApproved, void* context);
+
 private:
     TideglassViewControllerRef controller_ = nullptr;
     TideglassEngineRef engine_ = nullptr;

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +79,7 @@ public:
 
     QString executable() const { return folder_.filePath("tideglass"); }
     QString logPath() const { return folder_.filePath("entry.log"); }
+    QString agreeFilePath() const { return folder_.filePath("agree"); }
 
 private:
     QTemporaryDir folder_;
@@ -106,9 +109,9 @@ private slots:
     }
 
     // Starts the host with its settings in config_.
-    void start(QProcess& process, const InstalledHost& host, const QStringList& arguments = {})
+    void start(QProcess& process, const InstalledHost& host, const QStringList& arguments = {},
+               QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TIDEGLASS_TEST_APP_LOG", host.logPath());
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("XDG_CONFIG_HOME", config_.path());
@@ -144,6 +147,15 @@ private slots:
     }
 
     void cleanup() { QDir(config_.path()).removeRecursively(); }
+
+    // The lines of the module's log that start with prefix.
+    static QStringList logLines(const InstalledHost& host, const QString& prefix)
+    {
+        QFile log(host.logPath());
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split('\n').filter(QRegularExpression("^" + prefix));
+    }
 
     // First start: the default size, centred on the 1920x1200 screen. Moved
     // and resized, closed, started again: where it was.
@@ -214,7 +226,44 @@ private slots:
                                                                      "argument: [one]\n"
                                                                      "argument: [two words]\n"
                                                                      "argument: []\n"
-                                                                     "argument: [caf\u00e9]\n"));
+                                                                     "argument: [caf\u00e9]\n"
+                                                                     "close requested: granted\n"));
+    }
+
+    // While the module asks the user, a close leaves the window open and its
+    // place unstored, however often it comes. Once the user agrees, the host
+    // closes without asking again and stores the place the window has then.
+    void closeWaitsUntilTheModuleAgrees()
+    {
+        const InstalledHost host(true);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TIDEGLASS_TEST_APP_AGREE_FILE", host.agreeFilePath());
+        QProcess process;
+        start(process, host, {}, environment);
+        const Window window = shownWindow();
+        QVERIFY(window);
+
+        for (int closes = 1; closes <= 2; ++closes) {
+            sendDeleteWindow(display_, window);
+            QTRY_COMPARE_WITH_TIMEOUT(logLines(host, "close").size(), closes, 20000);
+        }
+        QCOMPARE(logLines(host, "close"), QStringList(2, "close requested: held"));
+        QCOMPARE(process.state(), QProcess::Running);
+        QVERIFY(shownWindow());
+        QVERIFY(!QFile::exists(config_.filePath("Tideglass/Tideglass.conf")));
+
+        XMoveResizeWindow(display_, window, 100, 120, 900, 600);
+        XFlush(display_);
+        QTRY_COMPARE(geometryOf(window), QRect(100, 120, 900, 600));
+        QFile agree(host.agreeFilePath());
+        QVERIFY(agree.open(QIODevice::WriteOnly));
+        agree.close();
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(logLines(host, "close"),
+                 (QStringList{"close requested: held", "close requested: held", "close agreed"}));
+        const QSettings stored(config_.filePath("Tideglass/Tideglass.conf"), QSettings::IniFormat);
+        QCOMPARE(stored.value("window/geometry").toRect(), QRect(100, 120, 900, 600));
     }
 
     void withoutTheModuleFailsWithExitCodeOne()

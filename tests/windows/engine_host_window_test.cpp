@@ -146,6 +146,7 @@ void destroyingReleasesTheViewControllerOnce()
     }
 }
 
+// The window stays hidden, and closes when asked to.
 void failedViewCreationLeavesTheWindowHidden()
 {
     TestLog log;
@@ -153,9 +154,16 @@ void failedViewCreationLeavesTheWindowHidden()
     {
         EngineHostWindow window{EngineProject(L"data")};
         CHECK(!window.create(L"host", {10, 10}, {640, 480}));
-        CHECK(!IsWindowVisible(window.windowHandle()));
+        const HWND top = window.windowHandle();
+        CHECK(!IsWindowVisible(top));
+
+        // With no engine to ask, a close goes ahead.
+        REQUIRE(IsWindow(top));
+        SendMessageW(top, WM_CLOSE, 0, 0);
+        CHECK(!IsWindow(top));
     }
     const LogEntries entries = log.entries();
+    CHECK_EQ(countEntries(entries, "closeRequested"), 0);
     CHECK_EQ(countEntries(entries, "pluginRegister"), 0);
     CHECK_EQ(countEntries(entries, "setNextFrameCallback"), 0);
     CHECK_EQ(countEntries(entries, "hostShowWindow"), 0);

@@ -9,6 +9,7 @@
 #include "user_registry_value.h"
 #include "wait.h"
 
+#include <cstdint>
 #include <optional>
 
 #include <objbase.h>
@@ -20,6 +21,7 @@ namespace {
 constexpr DWORD kStartTimeoutMs = 30000;
 constexpr DWORD kExitTimeoutMs = 15000;
 constexpr UINT kWmDestroy = WM_DESTROY;
+constexpr UINT kWmClose = WM_CLOSE;
 
 // One run of the host with a log of its own.
 class HostRun {
@@ -151,6 +153,7 @@ void startsUpAndShutsDownInOrder()
                           {"windowShown"},
                           {"framePresented", "windowVisible", "true"},
                           {"reloadSystemFonts"},
+                          {"closeRequested", "asks", "false"},
                           {"topLevelMessage", "message", std::to_string(kWmDestroy)},
                           {"viewControllerDestroy"},
                           {"hostPostQuitMessage", "exitCode", "0"},
@@ -446,6 +449,66 @@ void titleBarFollowsAThemeChange()
     CHECK_EQ(darkModeCalls(log, log[findEntry(log, "hostCreateWindow")].number("window")), expected);
 }
 
+// The window's size as the host saved it when it closed: width and height,
+// none while nothing is saved.
+std::vector<long> savedWindowSize()
+{
+    std::int32_t stored[5]{};
+    DWORD size = sizeof stored;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Tideglass\\Tideglass\\window", L"placement", RRF_RT_REG_BINARY,
+                     nullptr, stored, &size) != ERROR_SUCCESS ||
+        size != sizeof stored)
+        return {};
+    return {long(stored[2] - stored[0]), long(stored[3] - stored[1])};
+}
+
+std::vector<long> windowSize(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// While the engine asks the user, a close leaves the window open and its
+// place unsaved, however often it comes. Once the user agrees, the window
+// closes without asking again, and its place at that moment is saved.
+void closeWaitsUntilTheEngineAgrees()
+{
+    ScopedEnvironmentVariable asks(kAskBeforeCloseVariable, L"1");
+    HostRun run;
+    run.waitFor("windowShown");
+    const HWND window = run.window();
+    run.send(WM_CLOSE);
+    run.send(WM_CLOSE);
+    CHECK(IsWindowVisible(window) != FALSE);
+    CHECK_EQ(countEntries(run.entries(), "closeRequested"), 2);
+    CHECK_EQ(countEntries(run.entries(), "viewControllerDestroy"), 0);
+    CHECK(savedWindowSize().empty());
+
+    // Resized while the question is open: the place saved is this one.
+    SetWindowPos(window, nullptr, 0, 0, 900, 640, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::vector<long> size = windowSize(window);
+    run.send(kAgreeToCloseMessage);
+    REQUIRE(run.process().waitForExit(kExitTimeoutMs));
+    CHECK_EQ(run.process().exitCode(), 0ul);
+
+    const LogEntries log = run.entries();
+    checkInOrder(log, {
+                          {"topLevelMessage", "message", std::to_string(kWmClose)},
+                          {"closeRequested", "asks", "true"},
+                          {"topLevelMessage", "message", std::to_string(kWmClose)},
+                          {"closeRequested", "asks", "true"},
+                          {"closeAgreed"},
+                          {"closeApprovedCallback", "pending", "true"},
+                          {"topLevelMessage", "message", std::to_string(kWmClose)},
+                          {"topLevelMessage", "message", std::to_string(kWmDestroy)},
+                          {"viewControllerDestroy"},
+                          {"hostPostQuitMessage", "exitCode", "0"},
+                      });
+    CHECK_EQ(countEntries(log, "closeRequested"), 2);
+    CHECK_EQ(savedWindowSize(), size);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -462,5 +525,6 @@ int main(int argc, char** argv)
             {"view_creation_failure_ends_with_exit_code_1", viewCreationFailureEndsWithExitCode1},
             {"title_bar_follows_the_app_theme", titleBarFollowsTheAppTheme},
             {"title_bar_follows_a_theme_change", titleBarFollowsAThemeChange},
+            {"close_waits_until_the_engine_agrees", closeWaitsUntilTheEngineAgrees},
         });
 }

@@ -101,4 +101,6 @@ Page {
         reserved: false
         visible: root.fullScreen && MessageHost.showing
     }
+
+    QuitDialog {}
 }

@@ -8,11 +8,14 @@
  * The engine calls it once, from its event loop, after the host has
  * registered the native plug-ins. The module may also export a stop function,
  * which the engine calls when the view is about to go, while the module's
- * objects still exist.
+ * objects still exist, and a close function, which the engine asks whether
+ * the user's request to close the window may be granted; without it, every
+ * request is.
  */
 
 #define TIDEGLASS_APP_DEFAULT_ENTRY "tideglassAppMain"
 #define TIDEGLASS_APP_STOP "tideglassAppStop"
+#define TIDEGLASS_APP_REQUEST_CLOSE "tideglassAppRequestClose"
 
 #ifdef __cplusplus
 extern "C" {
@@ -25,6 +28,17 @@ typedef int (*TideglassAppEntry)(void* view, int argumentCount, const char* cons
 
 /* view: the view the entry filled. Ends the module's background work. */
 typedef void (*TideglassAppStop)(void* view);
+
+/* Lets the window close; context: the one handed with it. */
+typedef void (*TideglassAppCloseApproval)(void* context);
+
+/* view: the view the entry filled. The user asks to close the window.
+ * Returns non-zero when it may close now. Returns 0 when the module asks the
+ * user first: it then calls approve(context) once, from its event loop, if
+ * the user agrees, and never if they keep the window. A request made while
+ * the user is being asked returns 0 and asks nothing more; the approval of
+ * the latest request is the one called. */
+typedef int (*TideglassAppRequestClose)(void* view, TideglassAppCloseApproval approve, void* context);
 
 #ifdef __cplusplus
 }

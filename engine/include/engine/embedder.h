@@ -38,6 +38,10 @@ typedef struct TideglassPluginRegistrar* TideglassPluginRegistrarRef;
 /* Runs once on the main thread after a frame has been presented. */
 typedef void (*TideglassNextFrameCallback)(void* context);
 
+/* Runs once on the main thread, from the engine's event loop, when the
+ * application lets the window close after asking the user. */
+typedef void (*TideglassCloseApprovedCallback)(void* context);
+
 /* Everything an engine needs to start. The strings are only read during
  * tideglassEngineCreate; the engine keeps its own copies. */
 typedef struct {
@@ -90,6 +94,17 @@ TIDEGLASS_ENGINE_API int tideglassViewControllerHandleTopLevelWindowMessage(Tide
                                                                             void* window, uint32_t message,
                                                                             uintptr_t wparam, intptr_t lparam,
                                                                             intptr_t* result);
+
+/* The user asks to close the host's top-level window (its close button,
+ * Alt+F4, WM_CLOSE). Returns non-zero when the window may close now: the
+ * application has nothing to ask, or there is no application to ask.
+ * Returns 0 when the application asks the user first: the host keeps the
+ * window open, and the engine runs callback(context) once the user agrees;
+ * the host then closes the window without asking again. If the user keeps
+ * the window, the callback never runs. A request made while the user is
+ * being asked replaces the pending callback and asks nothing more. */
+TIDEGLASS_ENGINE_API int tideglassViewControllerRequestClose(TideglassViewControllerRef controller,
+                                                             TideglassCloseApprovedCallback callback, void* context);
 
 /* Makes the engine produce a new frame even when nothing has changed. */
 TIDEGLASS_ENGINE_API void tideglassViewControllerForceRedraw(TideglassViewControllerRef controller);

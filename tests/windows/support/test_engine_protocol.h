@@ -15,6 +15,13 @@ constexpr const wchar_t* kFailViewVariable = L"TIDEGLASS_TEST_ENGINE_FAIL_VIEW";
 constexpr const wchar_t* kEarlyFrameVariable = L"TIDEGLASS_TEST_ENGINE_EARLY_FRAME";
 // A message number: the engine reports that top-level message as handled.
 constexpr const wchar_t* kHandleMessageVariable = L"TIDEGLASS_TEST_ENGINE_HANDLE_MESSAGE";
+// "1": the engine holds every close of the window, as the application does
+// while it asks the user, until the test agrees with kAgreeToCloseMessage.
+constexpr const wchar_t* kAskBeforeCloseVariable = L"TIDEGLASS_TEST_ENGINE_ASK_BEFORE_CLOSE";
+
+// Sent to the host's top-level window: the user agrees to the close that the
+// engine is asking about (the application's "Quit").
+constexpr unsigned kAgreeToCloseMessage = 0x8000 + 0x151; // WM_APP + 0x151
 
 // The result the engine gives for a message it handles.
 constexpr std::intptr_t kHandledMessageResult = 0x5151;

@@ -34,6 +34,9 @@ struct TideglassView {
     TideglassEngine* engine = nullptr;
     int framesPresented = 0;
     bool framesOnlyWhenForced = false;
+    // The host's callback for the close being asked about.
+    TideglassCloseApprovedCallback closeApproved = nullptr;
+    void* closeApprovedContext = nullptr;
 };
 
 struct TideglassViewController {
@@ -58,5 +61,9 @@ void presentFrame(TideglassView& view);
 
 // Runs the application module's entry from the event loop.
 void requestEntrypointRun(TideglassView& view);
+
+// Runs the host's callback for the close being asked about from the event
+// loop, as the application's answer does.
+void requestCloseApproval(TideglassView& view);
 
 } // namespace tideglass::testing

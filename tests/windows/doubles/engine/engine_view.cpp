@@ -12,6 +12,7 @@ namespace {
 constexpr const wchar_t* kViewClassName = L"TideglassTestEngineView";
 constexpr UINT kPresentFrameMessage = WM_APP + 1;
 constexpr UINT kRunEntrypointMessage = WM_APP + 2;
+constexpr UINT kApproveCloseMessage = WM_APP + 3;
 
 HINSTANCE thisModule()
 {
@@ -48,6 +49,15 @@ void runEntrypoint(TideglassView& view)
     JsonLogLine("entrypointReturned").number("result", result).write();
 }
 
+void approveClose(TideglassView& view)
+{
+    const TideglassCloseApprovedCallback callback = view.closeApproved;
+    view.closeApproved = nullptr;
+    JsonLogLine("closeApprovedCallback").flag("pending", callback != nullptr).write();
+    if (callback != nullptr)
+        callback(view.closeApprovedContext);
+}
+
 void paint(HWND window)
 {
     PAINTSTRUCT paint;
@@ -69,6 +79,10 @@ LRESULT CALLBACK viewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
     case kRunEntrypointMessage:
         if (view)
             runEntrypoint(*view);
+        return 0;
+    case kApproveCloseMessage:
+        if (view)
+            approveClose(*view);
         return 0;
     case WM_SIZE:
         if (view) {
@@ -144,6 +158,11 @@ void presentFrame(TideglassView& view)
 void requestEntrypointRun(TideglassView& view)
 {
     PostMessageW(view.window, kRunEntrypointMessage, 0, 0);
+}
+
+void requestCloseApproval(TideglassView& view)
+{
+    PostMessageW(view.window, kApproveCloseMessage, 0, 0);
 }
 
 } // namespace tideglass::testing

@@ -70,6 +70,7 @@ void logTopLevelMessage(TideglassViewController& controller, HWND window, UINT m
                 .write();
         }
         break;
+    case WM_CLOSE:
     case WM_DESTROY:
     case WM_FONTCHANGE:
     case WM_DPICHANGED:
@@ -166,11 +167,29 @@ void* tideglassViewGetNativeWindow(TideglassViewRef view)
 int tideglassViewControllerHandleTopLevelWindowMessage(TideglassViewControllerRef controller, void* window,
                                                        uint32_t message, uintptr_t wparam, intptr_t, intptr_t* result)
 {
+    if (message == tideglass::testing::kAgreeToCloseMessage) {
+        JsonLogLine("closeAgreed").write();
+        tideglass::testing::requestCloseApproval(controller->view);
+        *result = 0;
+        return 1;
+    }
     const bool handled = message != 0 && message == messageTheEngineHandles();
     logTopLevelMessage(*controller, static_cast<HWND>(window), message, wparam, handled);
     if (handled)
         *result = tideglass::testing::kHandledMessageResult;
     return handled;
+}
+
+int tideglassViewControllerRequestClose(TideglassViewControllerRef controller, TideglassCloseApprovedCallback callback,
+                                        void* context)
+{
+    const bool asks = environmentFlag(tideglass::testing::kAskBeforeCloseVariable);
+    JsonLogLine("closeRequested").flag("asks", asks).write();
+    if (!asks)
+        return 1;
+    controller->view.closeApproved = callback;
+    controller->view.closeApprovedContext = context;
+    return 0;
 }
 
 void tideglassViewControllerForceRedraw(TideglassViewControllerRef controller)
