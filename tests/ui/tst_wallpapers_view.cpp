@@ -696,6 +696,51 @@ private slots:
         screenshot(QString("long-search-%1").arg(root()->width()));
     }
 
+    // The header shows its title whole whenever the pane has room for it,
+    // and ends it with an ellipsis only when it has not.
+    void headerIsCutOnlyWhenItDoesNotFit_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("search"); // "" for a category
+        QTest::addColumn<bool>("cut");
+        const QString longText = QString("night city ").repeated(54) + "xxxxxx";
+        for (int width : {720, 1280, 1920}) {
+            const QByteArray at = QByteArray::number(width);
+            QTest::newRow("short search, " + at) << width << "zzqq" << false;
+            QTest::newRow("two words, " + at) << width << "night city" << false;
+            QTest::newRow("category, " + at) << width << "" << false;
+            QTest::newRow("600 characters, " + at) << width << longText << true;
+        }
+    }
+
+    void headerIsCutOnlyWhenItDoesNotFit()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, search);
+        QFETCH(bool, cut);
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        server.serveHtml("/", "<a href='/tag:beach/'>Beach</a>");
+        server.serveHtml("/1/", "<p>nothing</p>");
+        server.serveHtml("/tag:beach/1/", "<p>nothing</p>");
+        open(width);
+        QTRY_VERIFY(findItem(root(), "wallpapersEmpty"));
+        if (search.isEmpty()) {
+            QMetaObject::invokeMethod(home(), "onCategorySelected",
+                                      Q_ARG(QVariant, QVariant::fromValue(Category("Beach", "beach"))));
+        } else {
+            findItem(root(), "searchField")->forceActiveFocus();
+            test::typeText(view_.get(), search);
+        }
+        const QString expected = search.isEmpty() ? QString("Beach") : "Search: \"" + search + "\"";
+        QQuickItem* title = findItem(root(), "paneTitle");
+        QTRY_COMPARE(title->property("text").toString(), expected);
+        view_->grabWindow(); // a frame, and with it the header's layout
+        QTRY_COMPARE(title->property("truncated").toBool(), cut);
+        QQuickItem* pane = findItem(root(), "mainPane");
+        QVERIFY(sceneRect(pane).contains(sceneRect(title)));
+    }
+
     // A card's title ends with an ellipsis exactly when it needs more than two
     // lines, at every width; every card keeps room for two lines.
     void cardTitlesAreCutAfterTwoLines_data()

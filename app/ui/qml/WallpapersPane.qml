@@ -80,14 +80,26 @@ Item {
             Layout.fillWidth: true
             spacing: 16
             Label {
+                id: paneTitle
                 objectName: "paneTitle"
                 text: paneState.title
                 textFormat: Text.PlainText
                 font.pixelSize: 26
                 font.weight: Font.ExtraBold
                 elide: Text.ElideRight
+                // An eliding label's implicit width may lag behind a text
+                // that grows while it is laid out (typing), which cut short
+                // titles: the whole text's width is measured apart, in whole
+                // pixels.
+                readonly property real wholeWidth: Math.ceil(titleMetrics.advanceWidth)
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.preferredWidth: wholeWidth
+                Layout.maximumWidth: wholeWidth
+                TextMetrics {
+                    id: titleMetrics
+                    font: paneTitle.font
+                    text: paneTitle.text
+                }
             }
             Rectangle {
                 objectName: "paneChip"
