@@ -23,6 +23,11 @@ Task<QList<Wallpaper>> ClipvaleRepository::fetchSearchWallpapers(QString query, 
     return site::fetchSearchWallpapers(std::move(query), std::move(stop));
 }
 
+Task<ListingPage> ClipvaleRepository::fetchListingPage(PageRequest request, std::stop_token stop) const
+{
+    return site::fetchListingPage(std::move(request), std::move(stop));
+}
+
 Task<QUrl> ClipvaleRepository::fetchDownloadLink(Wallpaper wallpaper, bool is4k, std::stop_token stop) const
 {
     return site::fetchDownloadLink(std::move(wallpaper), is4k, std::move(stop));

@@ -8,6 +8,7 @@
 #include "media/video_summary.h"
 #include "site/download_control.h"
 #include "site/interrupted_downloads.h"
+#include "site/listing_pages.h"
 #include "site/records.h"
 
 #include <QList>
@@ -33,6 +34,9 @@ public:
                                            std::stop_token stop = {}) const;
     // The first page of search results; an empty list at once for blank text.
     Task<QList<Wallpaper>> fetchSearchWallpapers(QString query, std::stop_token stop = {}) const;
+    // Any page of a listing or of search results, read as the request says,
+    // with the address of the page after it (see site/listing_pages.h).
+    Task<ListingPage> fetchListingPage(PageRequest request, std::stop_token stop = {}) const;
 
     // The address of the wallpaper's video in the quality, as its download
     // looks it up (the detail page's link); nothing is downloaded.

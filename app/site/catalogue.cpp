@@ -24,25 +24,24 @@ Task<QList<Category>> fetchMainCategories(std::stop_token stop)
     co_return categoriesFromHomePage(page);
 }
 
-namespace {
-
-// Reading the records of a listing (a thousand entries, say) happens off the
-// GUI thread too.
-Task<QList<Wallpaper>> wallpapersOf(const HtmlDocument& page, EntryFilter filter)
+Task<ListingPage> fetchListingPage(PageRequest request, std::stop_token stop)
 {
-    auto extract = [&page, filter] { return wallpapersFromPage(page, filter); };
-    QList<Wallpaper> wallpapers = co_await OnWorkerThread(extract);
-    co_return wallpapers;
+    const HtmlDocument page = co_await fetchPage(request.address, request.failureMessage, stop);
+    // Reading the records of a listing (a thousand entries, say) happens off
+    // the GUI thread too.
+    auto read = [&page, &request] {
+        return ListingPage{wallpapersFromPage(page, request.filter),
+                           nextPageAddress(page, request.address, request.number)};
+    };
+    ListingPage listing = co_await OnWorkerThread(read);
+    co_return listing;
 }
-
-} // namespace
 
 Task<QList<Wallpaper>> fetchWallpapers(std::optional<QString> tagSlug, std::stop_token stop)
 {
-    const HtmlDocument page =
-        co_await fetchPage(listingAddress(tagSlug), QStringLiteral("Failed to load wallpapers"), stop);
-    QList<Wallpaper> wallpapers = co_await wallpapersOf(page, EntryFilter::Listing);
-    co_return wallpapers;
+    PageRequest request = firstListingPage(tagSlug);
+    const ListingPage first = co_await fetchListingPage(std::move(request), stop);
+    co_return first.wallpapers;
 }
 
 Task<QList<Wallpaper>> fetchSearchWallpapers(QString query, std::stop_token stop)
@@ -50,9 +49,9 @@ Task<QList<Wallpaper>> fetchSearchWallpapers(QString query, std::stop_token stop
     const QString searched = trimmed(query);
     if (searched.isEmpty())
         co_return QList<Wallpaper>();
-    const HtmlDocument page = co_await fetchPage(searchAddress(searched), QStringLiteral("Search failed"), stop);
-    QList<Wallpaper> wallpapers = co_await wallpapersOf(page, EntryFilter::Search);
-    co_return wallpapers;
+    PageRequest request = firstSearchPage(searched);
+    const ListingPage first = co_await fetchListingPage(std::move(request), stop);
+    co_return first.wallpapers;
 }
 
 Task<QUrl> fetchDownloadLink(Wallpaper wallpaper, bool is4k, std::stop_token stop)

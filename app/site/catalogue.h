@@ -6,6 +6,7 @@
 #include "core/task.h"
 #include "download_control.h"
 #include "interrupted_downloads.h"
+#include "listing_pages.h"
 #include "records.h"
 
 #include <QList>
@@ -23,6 +24,8 @@ namespace tideglass::site {
 Task<QList<Category>> fetchMainCategories(std::stop_token stop = {});
 Task<QList<Wallpaper>> fetchWallpapers(std::optional<QString> tagSlug, std::stop_token stop = {});
 Task<QList<Wallpaper>> fetchSearchWallpapers(QString query, std::stop_token stop = {});
+// Any page of a listing or of search results, with where the next one is.
+Task<ListingPage> fetchListingPage(PageRequest request, std::stop_token stop = {});
 
 // The address of the wallpaper's video in the quality, from its detail page.
 Task<QUrl> fetchDownloadLink(Wallpaper wallpaper, bool is4k, std::stop_token stop = {});

@@ -80,6 +80,23 @@ std::string lowerCase(std::string text)
     return text;
 }
 
+// Whether the word is one of the value's words, which are separated by ASCII
+// whitespace. An empty word is never one.
+bool hasWord(std::string_view value, std::string_view word)
+{
+    if (word.empty())
+        return false;
+    constexpr std::string_view spaces = " \t\n\f\r";
+    size_t start = value.find_first_not_of(spaces);
+    while (start != std::string_view::npos) {
+        const size_t end = std::min(value.find_first_of(spaces, start), value.size());
+        if (value.substr(start, end - start) == word)
+            return true;
+        start = value.find_first_not_of(spaces, end);
+    }
+    return false;
+}
+
 // Calls visit for each descendant of root in document order (depth first, a
 // node before its children) until it returns false. Iterative, so that deeply
 // nested markup cannot exhaust the stack.
@@ -126,6 +143,8 @@ CssSelector::CssSelector(std::string_view text)
             reader.skipSpaces();
             if (reader.accept("^=")) {
                 test.kind = AttributeTest::Kind::BeginsWith;
+            } else if (reader.accept("~=")) {
+                test.kind = AttributeTest::Kind::HasWord;
             } else if (reader.accept("=")) {
                 test.kind = AttributeTest::Kind::Equals;
             }
@@ -163,6 +182,8 @@ bool CssSelector::matches(const Compound& compound, const HtmlNode* node)
             return value == test.value;
         case AttributeTest::Kind::BeginsWith:
             return value.starts_with(test.value);
+        case AttributeTest::Kind::HasWord:
+            return hasWord(value, test.value);
         }
         return false;
     });

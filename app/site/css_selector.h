@@ -1,7 +1,8 @@
 #pragma once
 // A small CSS selector engine over the gumbo tree, for what the scraper needs:
-// type selectors (and "*"), attribute tests ([a], [a="v"], [a^="v"]) and
-// groups separated by ",". Parse a selector once, then match it against many
+// type selectors (and "*"), attribute tests ([a], [a="v"], [a^="v"], and
+// [a~="v"] for one of the value's space-separated words) and groups separated
+// by ",". Parse a selector once, then match it against many
 // nodes.
 
 #include "html_document.h"
@@ -28,7 +29,7 @@ public:
 
 private:
     struct AttributeTest {
-        enum class Kind { Present, Equals, BeginsWith };
+        enum class Kind { Present, Equals, BeginsWith, HasWord };
         Kind kind;
         std::string name;
         std::string value;

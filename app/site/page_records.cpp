@@ -6,6 +6,7 @@
 #include "site_address.h"
 
 #include <QSet>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -33,6 +34,18 @@ const CssSelector& images()
 const CssSelector& tagLabels()
 {
     static const CssSelector selector("span, a");
+    return selector;
+}
+
+const CssSelector& nextLinks()
+{
+    static const CssSelector selector(R"(a[rel~="next"][href])");
+    return selector;
+}
+
+const CssSelector& linksWithHref()
+{
+    static const CssSelector selector("a[href]");
     return selector;
 }
 
@@ -88,6 +101,22 @@ QStringList entryTags(const HtmlNode* link)
     return tags;
 }
 
+// The href of the first rel="next" link, else of the numbered link.
+std::optional<QString> nextPageHref(const HtmlNode* root, int nextNumber)
+{
+    for (const HtmlNode* link : nextLinks().selectIn(root)) {
+        QString href = trimmed(attribute(link, "href").value_or(QString()));
+        if (!href.isEmpty())
+            return href;
+    }
+    const QString number = QString::number(nextNumber);
+    for (const HtmlNode* link : linksWithHref().selectIn(root)) {
+        if (!images().selectFirstIn(link) && trimmed(elementText(link)) == number)
+            return attribute(link, "href");
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QList<Category> categoriesFromHomePage(const HtmlDocument& page)
@@ -123,6 +152,15 @@ QList<Wallpaper> wallpapersFromPage(const HtmlDocument& page, EntryFilter filter
                                     absoluteSiteUrl(escapedAsBrowsersDo(*image)), entryTags(link)));
     }
     return wallpapers;
+}
+
+std::optional<QString> nextPageAddress(const HtmlDocument& page, const QString& pageAddress, int pageNumber)
+{
+    const std::optional<QString> href = nextPageHref(page.root(), pageNumber + 1);
+    if (!href)
+        return std::nullopt;
+    const QUrl link(escapedAsBrowsersDo(*href));
+    return QUrl(pageAddress).resolved(link).toString(QUrl::FullyEncoded);
 }
 
 QString downloadLinkHref(const HtmlDocument& page, bool is4k)

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace tideglass {
 
 // Which links of a page count as wallpaper entries.
@@ -22,6 +24,13 @@ QList<Category> categoriesFromHomePage(const HtmlDocument& page);
 
 // The wallpapers of a listing or search page, in page order.
 QList<Wallpaper> wallpapersFromPage(const HtmlDocument& page, EntryFilter filter);
+
+// Where the page after this one (number pageNumber, at pageAddress) is: the
+// first link marked rel="next" that has an href, else the first link without
+// a picture whose trimmed text is the number pageNumber + 1. The href is
+// resolved against the page's own address. Nothing when the page names
+// neither: the listing ends with it.
+std::optional<QString> nextPageAddress(const HtmlDocument& page, const QString& pageAddress, int pageNumber);
 
 // The href of the detail page's download link for the quality. Throws
 // AppException("No download link found") when the page has none.

@@ -18,53 +18,68 @@ std::optional<QString> slugOf(const QVariant& category)
     return category.value<Category>().slug();
 }
 
-QVariant wallpaperList(const QList<Wallpaper>& wallpapers)
-{
-    return toVariantList(wallpapers);
-}
-
 } // namespace
 
-WallpapersPaneState::WallpapersPaneState(QObject* parent) : QObject(parent)
+WallpapersPaneState::WallpapersPaneState(QObject* parent) : QObject(parent), wallpaperList_(new WallpaperList(this)) {}
+
+void WallpapersPaneState::setHome(HomeScreenState* home)
 {
-    connect(this, &WallpapersPaneState::categoryChanged, this, &WallpapersPaneState::headerChanged);
-    connect(this, &WallpapersPaneState::searchQueryChanged, this, &WallpapersPaneState::headerChanged);
+    if (home == home_)
+        return;
+    if (home_)
+        disconnect(home_, nullptr, this, nullptr);
+    home_ = home;
+    if (home_)
+        connect(home_, &HomeScreenState::changed, this, &WallpapersPaneState::followHome);
+    categorySlug_ = slugOf(category());
+    searching_ = searching();
+    emit homeChanged();
+    emit searchingChanged();
+    headerChanged();
 }
 
 QVariant WallpapersPaneState::category() const
 {
-    return categoryValue_.value_or(QVariant());
+    return home_ ? home_->selectedCategory() : QVariant();
 }
 
-void WallpapersPaneState::setCategory(const QVariant& category)
+QString WallpapersPaneState::searchQuery() const
 {
-    const bool first = !categoryValue_;
-    const bool changed = first || slugOf(*categoryValue_) != slugOf(category);
-    categoryValue_ = category;
-    emit categoryChanged();
+    return home_ ? home_->searchQuery() : QString();
+}
+
+void WallpapersPaneState::followHome()
+{
+    const std::optional<QString> slug = slugOf(category());
+    const bool categoryChanged = slug != categorySlug_;
+    categorySlug_ = slug;
+    if (searching() != searching_) {
+        searching_ = searching();
+        emit searchingChanged();
+    }
+    headerChanged();
     // Categories are compared by slug; with search text entered a new category
     // changes nothing that is shown until the search is cleared.
-    if (!first && changed && !searching() && wallpapers_)
+    if (categoryChanged && !searching() && wallpapers_)
         fetchListing();
 }
 
-void WallpapersPaneState::setSearchQuery(const QString& text)
+void WallpapersPaneState::headerChanged()
 {
-    if (text == searchQuery_)
-        return;
-    searchQuery_ = text;
-    emit searchQueryChanged();
+    emit titleChanged();
+    emit chipLabelChanged();
+    emit emptyTextChanged();
 }
 
 bool WallpapersPaneState::searching() const
 {
-    return !trimmed(searchQuery_).isEmpty();
+    return !trimmed(searchQuery()).isEmpty();
 }
 
 QString WallpapersPaneState::title() const
 {
     if (searching())
-        return QStringLiteral("Search: \"") + searchQuery_ + QStringLiteral("\"");
+        return QStringLiteral("Search: \"") + searchQuery() + QStringLiteral("\"");
     const std::optional<QString> slug = slugOf(category());
     return slug ? category().value<Category>().name() : QStringLiteral("All wallpapers");
 }
@@ -77,29 +92,29 @@ QString WallpapersPaneState::chipLabel() const
 QString WallpapersPaneState::emptyText() const
 {
     if (searching())
-        return QStringLiteral("No wallpapers found for \"") + searchQuery_ + QStringLiteral("\".");
+        return QStringLiteral("No wallpapers found for \"") + searchQuery() + QStringLiteral("\".");
     return QStringLiteral("No wallpapers found for this category.");
 }
 
-void WallpapersPaneState::onFirstShown()
+void WallpapersPaneState::load()
 {
     fetchListing();
 }
 
-void WallpapersPaneState::onSearchSubmitted(const QString& text)
+void WallpapersPaneState::submitSearch(const QString& text)
 {
-    emit searchChanged(text);
-    setSearchQuery(text);
+    if (home_)
+        home_->onSearchChanged(text);
     if (trimmed(text).isEmpty())
         fetchListing();
     else
         fetchSearch(text);
 }
 
-void WallpapersPaneState::onClear()
+void WallpapersPaneState::clearSearch()
 {
-    emit searchChanged(QString());
-    setSearchQuery(QString());
+    if (home_)
+        home_->onSearchChanged(QString());
     fetchListing();
 }
 
@@ -108,7 +123,7 @@ int WallpapersPaneState::columnsFor(qreal windowWidth)
     return std::clamp(int(std::floor(windowWidth / 320.0)), 2, 5);
 }
 
-void WallpapersPaneState::onRetry()
+void WallpapersPaneState::retry()
 {
     if (lastRequest_.search)
         fetchSearch(lastRequest_.text);
@@ -123,28 +138,75 @@ void WallpapersPaneState::fetchListing()
 
 void WallpapersPaneState::fetchListingOf(const std::optional<QString>& tagSlug)
 {
-    const ClipvaleRepository repository;
     lastRequest_ = {false, QString(), tagSlug};
-    const auto fetch = [&repository, &tagSlug](std::stop_token stop) {
-        return repository.fetchWallpapers(tagSlug, std::move(stop));
-    };
-    replaceWallpapers(followTask(fetch, wallpaperList, this));
+    startListing(firstListingPage(tagSlug));
 }
 
 void WallpapersPaneState::fetchSearch(const QString& text)
 {
-    const ClipvaleRepository repository;
     lastRequest_ = {true, text, std::nullopt};
-    const auto search = [&repository, &text](std::stop_token stop) {
-        return repository.fetchSearchWallpapers(text, std::move(stop));
-    };
-    replaceWallpapers(followTask(search, wallpaperList, this));
+    startListing(firstSearchPage(trimmed(text)));
 }
 
-void WallpapersPaneState::replaceWallpapers(PendingResult* next)
+// The listing before this one goes at once: its rows, and its page fetch,
+// whose transfer is stopped and whose result is never shown.
+void WallpapersPaneState::startListing(const PageRequest& first)
 {
-    replacePendingResult(wallpapers_, next);
+    const int listing = ++listing_;
+    replacePendingResult(nextPage_, nullptr);
+    emit nextPageChanged();
+    wallpaperList_->clear();
+    pages_.emplace(first);
+    emit listingEndedChanged();
+
+    const ClipvaleRepository repository;
+    const auto fetch = [&repository, &first](std::stop_token stop) {
+        return repository.fetchListingPage(first, std::move(stop));
+    };
+    const auto take = [this, listing](const ListingPage& page) {
+        return QVariant(toVariantList(takePage(listing, page)));
+    };
+    replacePendingResult(wallpapers_, followTask(fetch, take, this));
     emit wallpapersChanged();
+}
+
+void WallpapersPaneState::fetchNextPage()
+{
+    const bool firstShown = wallpapers_ && wallpapers_->status() == PendingResult::Done;
+    const bool asked = nextPage_ && nextPage_->status() != PendingResult::Done;
+    if (firstShown && !asked && !listingEnded())
+        requestNextPage();
+}
+
+void WallpapersPaneState::retryNextPage()
+{
+    if (nextPage_ && nextPage_->status() == PendingResult::Failed && !listingEnded())
+        requestNextPage();
+}
+
+void WallpapersPaneState::requestNextPage()
+{
+    const PageRequest request = *pages_->next();
+    const ClipvaleRepository repository;
+    const auto fetch = [&repository, &request](std::stop_token stop) {
+        return repository.fetchListingPage(request, std::move(stop));
+    };
+    const auto take = [this, listing = listing_](const ListingPage& page) {
+        return QVariant(int(takePage(listing, page).size()));
+    };
+    replacePendingResult(nextPage_, followTask(fetch, take, this));
+    emit nextPageChanged();
+}
+
+QList<Wallpaper> WallpapersPaneState::takePage(int listing, const ListingPage& page)
+{
+    if (listing != listing_ || !pages_)
+        return {};
+    const QList<Wallpaper> fresh = pages_->take(page);
+    wallpaperList_->append(fresh);
+    if (listingEnded())
+        emit listingEndedChanged();
+    return fresh;
 }
 
 } // namespace tideglass::ui

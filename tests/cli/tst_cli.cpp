@@ -157,14 +157,15 @@ private slots:
     void listingAndSearchGiveWallpapers()
     {
         const QJsonArray all = array(cli({"wallpapers"}).out);
-        QVERIFY(all.size() >= 60);
+        QCOMPARE(all.size(), 24); // the first page only
         const QJsonObject first = all.first().toObject();
         QVERIFY(first["pageUrl"].toString().startsWith(site_->origin() + "/"));
         QVERIFY(first["thumbnailUrl"].toString().startsWith("http"));
         const QString tag = array(cli({"categories"}).out).first().toObject()["slug"].toString();
         const QJsonArray tagged = array(cli({"wallpapers", "--tag", tag}).out);
         QVERIFY(!tagged.isEmpty());
-        QVERIFY(tagged.size() < all.size());
+        QVERIFY(tagged.size() <= all.size());
+        QVERIFY(tagged != all);
         QCOMPARE(cli({"search", "   "}).out.trimmed(), QByteArray("[]"));
     }
 

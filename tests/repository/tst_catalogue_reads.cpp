@@ -64,6 +64,7 @@ std::string pathOf(Read read)
 } // namespace
 
 Q_DECLARE_METATYPE(Read)
+Q_DECLARE_METATYPE(std::string)
 
 class CatalogueReadsTest : public QObject {
     Q_OBJECT
@@ -212,6 +213,49 @@ private slots:
         });
         overrideSiteBaseUrl(server.origin());
         QCOMPARE(runToEnd(readCount(read)).failureText(), QStringLiteral("Exception: The page is nested too deeply"));
+    }
+
+    // Page n+1 is where page n's link says, and it is read like page n: a
+    // failure has the same read's message.
+    void laterPagesAreReadLikeTheFirst_data()
+    {
+        QTest::addColumn<Read>("read");
+        QTest::addColumn<std::string>("link");
+        QTest::addColumn<std::string>("nextTarget");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("listing, numbered link")
+            << Read::Listing << std::string() << std::string("/page/2/") << "Exception: Failed to load wallpapers";
+        QTest::newRow("tag, relative next link")
+            << Read::TagListing << std::string("<a rel='next' href='../2/'>›</a>") << std::string("/tag:city/2/")
+            << "Exception: Failed to load wallpapers";
+        QTest::newRow("search, next link with the query")
+            << Read::Search << std::string("<a rel='next' href='/page/2/?s=neon+city'>Next</a>")
+            << std::string("/page/2/?s=neon+city") << "Exception: Search failed";
+    }
+
+    void laterPagesAreReadLikeTheFirst()
+    {
+        QFETCH(Read, read);
+        QFETCH(std::string, link);
+        QFETCH(std::string, nextTarget);
+        QFETCH(QString, failure);
+        FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        server.serveHtml(pathOf(read), link + listingPage);
+        server.serveHtml(nextTarget.substr(0, nextTarget.find('?')), "busy", 500);
+        const PageRequest first = read == Read::Search       ? firstSearchPage("neon city")
+                                  : read == Read::TagListing ? firstListingPage(QStringLiteral("city"))
+                                                             : firstListingPage(std::nullopt);
+        const ClipvaleRepository repository;
+        const auto firstPage = runToEnd(repository.fetchListingPage(first));
+        QVERIFY2(firstPage.value, qPrintable(firstPage.failureText()));
+        QCOMPARE(firstPage.value->wallpapers.size(), 1);
+        ListingPages pages(first);
+        pages.take(*firstPage.value);
+        QVERIFY(pages.next());
+        QCOMPARE(pages.next()->address, server.origin() + QString::fromStdString(nextTarget));
+        QCOMPARE(runToEnd(repository.fetchListingPage(*pages.next())).failureText(), failure);
+        QCOMPARE(server.targets().back(), nextTarget);
     }
 
     void pageWithoutMatchingLinksIsAnEmptySuccess()

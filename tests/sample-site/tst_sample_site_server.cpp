@@ -111,6 +111,31 @@ QStringList tagNames(const SampleWallpaper& wallpaper)
     return names;
 }
 
+// The detail paths of a whole listing, from the page at path on, following
+// its rel="next" links; each page's numbered link to the next page leads
+// there too. Counts the pages into *pages.
+QStringList listWholeListing(const QString& origin, QString path, int* pages = nullptr)
+{
+    static const QRegularExpression nextLink("<a href=\"([^\"]+)\" rel=\"next\">");
+    QStringList paths;
+    for (int page = 1; !path.isEmpty() && page <= 100; ++page) {
+        const Response response = get(origin + path);
+        if (response.status != 200)
+            return {"(" + path + " answered " + QString::number(response.status) + ")"};
+        for (const ListedWallpaper& entry : listedWallpapers(response.body))
+            paths.append(entry.href);
+        const QString next = nextLink.match(QString::fromUtf8(response.body)).captured(1).replace("&amp;", "&");
+        for (const LinkOnPage& link : linksStartingWith(response.body, "/")) {
+            if (link.text.trimmed() == QString::number(page + 1) && link.href != next)
+                return {"(page " + QString::number(page) + " numbers " + link.href + ", not " + next + ")"};
+        }
+        path = next;
+        if (pages)
+            *pages = page;
+    }
+    return paths;
+}
+
 } // namespace
 
 class SampleSiteServerTest : public QObject {
@@ -129,6 +154,8 @@ private slots:
     void servesClipsAtTheirResolution();
     void servesTheRequestedNumberOfWallpapers_data();
     void servesTheRequestedNumberOfWallpapers();
+    void pagesFollowOneAnother_data();
+    void pagesFollowOneAnother();
     void stopsCleanlyOnSignal_data();
     void stopsCleanlyOnSignal();
     void refusesAPortInUse();
@@ -159,14 +186,15 @@ void SampleSiteServerTest::answersEachKindOfAddress_data()
     QTest::newRow("general listing") << "/1/" << 200 << html << "Café Lumière";
     QTest::newRow("later page") << "/page/2/" << 200 << html << "href=\"/page/3/\"";
     QTest::newRow("tag, first page") << "/tag:nature/" << 200 << html << "Nature &amp; Forests";
-    QTest::newRow("tag, later page") << "/tag:nature/3/" << 200 << html << "href=\"/tag:nature/2/\"";
+    QTest::newRow("next page marked") << "/1/" << 200 << html << "href=\"/page/2/\" rel=\"next\"";
+    QTest::newRow("tag, later page") << "/tag:nature/2/" << 200 << html << "href=\"/tag:nature/1/\" rel=\"prev\"";
     QTest::newRow("search, later page") << "/?s=a&page=2" << 200 << html << "href=\"/?s=a&amp;page=3\"";
     QTest::newRow("unknown search") << "/?s=qqqqzz" << 200 << html << "No wallpapers found";
     QTest::newRow("detail") << "/night-tram-where-next-3/" << 200 << html << "<h1>Night Tram: Where Next?</h1>";
     QTest::newRow("footer page") << "/about/" << 200 << html << "<h1>About</h1>";
     QTest::newRow("unknown wallpaper") << "/no-such-wallpaper/" << 404 << html << "Not found";
     QTest::newRow("unknown tag") << "/tag:no-such-tag/1/" << 404 << html << "Not found";
-    QTest::newRow("page past the last") << "/page/4/" << 404 << html << "Not found";
+    QTest::newRow("page past the last") << "/page/11/" << 404 << html << "Not found";
     QTest::newRow("page zero") << "/0/" << 404 << html << "Not found";
     QTest::newRow("unknown preview") << "/previews/no-such-wallpaper.jpg" << 404 << html << "Not found";
     QTest::newRow("unknown clip") << "/dl/4k/no-such-wallpaper.mp4" << 404 << html << "Not found";
@@ -209,13 +237,15 @@ void SampleSiteServerTest::listingsReadBackAsTheCatalogue_data()
 
     const SampleTag cafe = *catalogue_.tagBySlug("café");
     const SampleTag nature = *catalogue_.tagBySlug("nature");
-    QTest::newRow("general") << "/1/" << detailPaths(catalogue_.wallpapers());
-    QTest::newRow("tag with an escaped slug") << "/tag:caf%C3%A9/1/" << detailPaths(catalogue_.wallpapersWithTag(cafe));
-    QTest::newRow("tag") << "/tag:nature/1/" << detailPaths(catalogue_.wallpapersWithTag(nature));
-    QTest::newRow("search with + for space") << "/?s=NIGHT+tram" << detailPaths(catalogue_.search("night tram"));
+    const auto firstPage = [](const QList<SampleWallpaper>& wallpapers) { return detailPaths(wallpapers.mid(0, 24)); };
+    QTest::newRow("general") << "/1/" << firstPage(catalogue_.wallpapers());
+    QTest::newRow("general, second page") << "/page/2/" << detailPaths(catalogue_.wallpapers().mid(24, 24));
+    QTest::newRow("tag with an escaped slug") << "/tag:caf%C3%A9/1/" << firstPage(catalogue_.wallpapersWithTag(cafe));
+    QTest::newRow("tag") << "/tag:nature/1/" << firstPage(catalogue_.wallpapersWithTag(nature));
+    QTest::newRow("search with + for space") << "/?s=NIGHT+tram" << firstPage(catalogue_.search("night tram"));
     QTest::newRow("search in Cyrillic, other case")
-        << "/?s=%D0%9D%D0%9E%D0%A7%D0%9D%D0%9E%D0%99" << detailPaths(catalogue_.search("ночной"));
-    QTest::newRow("search by tag name") << "/?s=forests" << detailPaths(catalogue_.wallpapersWithTag(nature));
+        << "/?s=%D0%9D%D0%9E%D0%A7%D0%9D%D0%9E%D0%99" << firstPage(catalogue_.search("ночной"));
+    QTest::newRow("search by tag name") << "/?s=forests" << firstPage(catalogue_.wallpapersWithTag(nature));
     QTest::newRow("search without results") << "/?s=no+such+thing" << QStringList();
 }
 
@@ -320,6 +350,7 @@ void SampleSiteServerTest::servesTheRequestedNumberOfWallpapers_data()
 {
     QTest::addColumn<int>("count");
     QTest::newRow("one") << 1;
+    QTest::newRow("a page and one") << 25;
     QTest::newRow("a thousand") << 1000;
 }
 
@@ -329,7 +360,34 @@ void SampleSiteServerTest::servesTheRequestedNumberOfWallpapers()
     RunningSite site({"--wallpapers", QString::number(count)});
     const QString origin = site.waitForOrigin();
     QVERIFY(!origin.isEmpty());
-    QCOMPARE(listedWallpapers(get(origin + "/1/").body).size(), count);
+    QCOMPARE(listWholeListing(origin, "/1/").size(), count);
+}
+
+// Every listing, followed from its first page by its rel="next" links, shows
+// each of its wallpapers once, in the catalogue's order; its numbered links
+// lead to the same pages.
+void SampleSiteServerTest::pagesFollowOneAnother_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("expectedPaths");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("general") << "/1/" << detailPaths(catalogue_.wallpapers()) << 10;
+    const SampleTag nature = *catalogue_.tagBySlug("nature");
+    const QList<SampleWallpaper> tagged = catalogue_.wallpapersWithTag(nature);
+    QTest::newRow("tag") << "/tag:nature/" << detailPaths(tagged) << int(tagged.size() + 23) / 24;
+    const QList<SampleWallpaper> found = catalogue_.search("a");
+    QTest::newRow("search") << "/?s=a" << detailPaths(found) << int(found.size() + 23) / 24;
+}
+
+void SampleSiteServerTest::pagesFollowOneAnother()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, expectedPaths);
+    QFETCH(int, pages);
+    QVERIFY(pages >= 2);
+    int followed = 0;
+    QCOMPARE(listWholeListing(origin_, path, &followed), expectedPaths);
+    QCOMPARE(followed, pages);
 }
 
 void SampleSiteServerTest::stopsCleanlyOnSignal_data()

@@ -49,6 +49,11 @@ private slots:
         QTest::newRow("prefix is case-sensitive") << page << "a[href^=\"/TAG:\"]" << QStringList{};
         QTest::newRow("type is case-insensitive") << page << "SPAN" << QStringList{"s1", "s2"};
         QTest::newRow("any element with attribute") << page << "*[id^=p]" << QStringList{"p1"};
+        const QString rels = "<a id=r1 rel=\"prev\">1</a><a id=r2 rel=\"nofollow\tnext \">2</a>"
+                             "<a id=r3 rel=\"next-page\">3</a><a id=r4 rel=\"\">4</a><a id=r5 rel=next>5</a>";
+        QTest::newRow("word among spaces and tabs") << rels << "a[rel~=\"next\"]" << QStringList{"r2", "r5"};
+        QTest::newRow("word is never a part of one") << rels << "a[rel~=next-]" << QStringList{};
+        QTest::newRow("empty word matches nothing") << rels << "a[rel~=\"\"]" << QStringList{};
     }
 
     void matchesInDocumentOrder()

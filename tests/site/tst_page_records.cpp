@@ -133,6 +133,65 @@ private slots:
         QCOMPARE(summaries(wallpapersFromPage(page(body), filter)), expected);
     }
 
+    // Where page n+1 is: named by the page itself, never guessed.
+    void nextPageAddress_data()
+    {
+        QTest::addColumn<QString>("pageAddress");
+        QTest::addColumn<int>("pageNumber");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("expected"); // "" for none
+        const QString first = "https://walls.example/1/";
+        const QString numbers = "<nav><a href='/page/1/'>1</a><a href='/page/2/'> 2 </a><a href='/page/3/'>3</a></nav>";
+
+        QTest::newRow("numbered link") << first << 1 << numbers << "https://walls.example/page/2/";
+        QTest::newRow("numbered link of a later page")
+            << "https://walls.example/page/2/" << 2 << numbers << "https://walls.example/page/3/";
+        QTest::newRow("past the last number") << "https://walls.example/page/3/" << 3 << numbers << "";
+        QTest::newRow("rel=next wins over the number")
+            << first << 1 << numbers + "<a rel='nofollow next' href='/later/'>Next</a>"
+            << "https://walls.example/later/";
+        QTest::newRow("rel=next without href: the number")
+            << first << 1 << "<a rel='next'>Next</a>" + numbers << "https://walls.example/page/2/";
+        QTest::newRow("first rel=next of two")
+            << first << 1 << "<a rel=next href='/a/'>a</a><a rel=next href='/b/'>b</a>"
+            << "https://walls.example/a/";
+        QTest::newRow("rel=prev is not next") << first << 1 << "<a rel='prev' href='/page/0/'>Prev</a>"
+                                              << "";
+        QTest::newRow("a wallpaper titled 2 is not pagination")
+            << first << 1 << "<a href='/two/'><img src='/2.png'>2</a>"
+            << "";
+        QTest::newRow("text-only tag page link")
+            << "https://walls.example/tag:sea/1/" << 1 << "<a href='/tag:sea/2/'>2</a>"
+            << "https://walls.example/tag:sea/2/";
+        QTest::newRow("relative to the page's address")
+            << "https://walls.example/tag:sea/1/" << 1 << "<a rel=next href='../2/'>Next</a>"
+            << "https://walls.example/tag:sea/2/";
+        QTest::newRow("relative without a slash") << "https://walls.example/tag:sea/1/" << 1 << "<a href='more'>2</a>"
+                                                  << "https://walls.example/tag:sea/1/more";
+        QTest::newRow("absolute stays") << first << 1 << "<a rel=next href='https://cdn.example/p/2/'>Next</a>"
+                                        << "https://cdn.example/p/2/";
+        QTest::newRow("search with its query")
+            << "https://walls.example/?s=night+city" << 1 << "<a rel=next href='/page/2/?s=night+city'>Next</a>"
+            << "https://walls.example/page/2/?s=night+city";
+        QTest::newRow("search with a query of its own only")
+            << "https://walls.example/?s=caf%C3%A9" << 1 << "<a href='?s=caf%C3%A9&amp;page=2'>2</a>"
+            << "https://walls.example/?s=caf%C3%A9&page=2";
+        QTest::newRow("space and accent escaped as browsers do")
+            << first << 1 << "<a rel=next href='/page/2/?s=café au lait'>Next</a>"
+            << "https://walls.example/page/2/?s=caf%C3%A9%20au%20lait";
+        QTest::newRow("none") << first << 1 << "<a href='/about/'>About</a>"
+                              << "";
+    }
+
+    void nextPageAddress()
+    {
+        QFETCH(QString, pageAddress);
+        QFETCH(int, pageNumber);
+        QFETCH(QString, body);
+        QFETCH(QString, expected);
+        QCOMPARE(tideglass::nextPageAddress(page(body), pageAddress, pageNumber).value_or(QString()), expected);
+    }
+
     void downloadLinkChoice_data()
     {
         QTest::addColumn<QString>("links");

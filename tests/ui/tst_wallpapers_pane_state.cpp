@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -28,23 +29,15 @@ QVariant category(const QString& slug)
     return slug.isEmpty() ? QVariant() : QVariant::fromValue(Category(slug.toUpper(), slug));
 }
 
-// The pane wired to a home screen state as the views wire them.
+// The pane on a home screen state, as the views make it.
 struct Pane {
     HomeScreenState home;
     WallpapersPaneState state;
 
     Pane()
     {
-        QObject::connect(&state, &WallpapersPaneState::searchChanged, &home, &HomeScreenState::onSearchChanged);
-        QObject::connect(&home, &HomeScreenState::changed, &state, [this] { rerender(); });
-        rerender();
-        state.onFirstShown();
-    }
-
-    void rerender()
-    {
-        state.setSearchQuery(home.searchQuery());
-        state.setCategory(home.selectedCategory());
+        state.setHome(&home);
+        state.load();
     }
 };
 
@@ -117,13 +110,13 @@ private slots:
             if (step.startsWith("type "))
                 pane.home.onSearchChanged(step.mid(5));
             else if (step.startsWith("submit "))
-                pane.state.onSearchSubmitted(step.mid(7));
+                pane.state.submitSearch(step.mid(7));
             else if (step.startsWith("select "))
                 pane.home.onCategorySelected(category(step.mid(7) == "none" ? QString() : step.mid(7)));
             else if (step == "clear")
-                pane.state.onClear();
+                pane.state.clearSearch();
             else if (step == "retry")
-                pane.state.onRetry();
+                pane.state.retry();
             const std::vector<std::string> expected = requests[i].isEmpty()
                                                           ? std::vector<std::string>{}
                                                           : std::vector<std::string>{requests[i].toStdString()};
@@ -158,7 +151,7 @@ private slots:
         Pane pane;
         QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Done);
         pane.home.onCategorySelected(category("sea")); // slow
-        pane.state.onSearchSubmitted("cats");          // quick
+        pane.state.submitSearch("cats");               // quick
         QPointer<PendingResult> latest = pane.state.wallpapers();
         QTRY_COMPARE(latest->status(), PendingResult::Done);
         QCOMPARE(latest->data().toList().size(), 1);
@@ -167,7 +160,7 @@ private slots:
         // The replaced listing's transfer is stopped; once it has ended, a
         // search asked for afterwards is the only result that counts.
         QTRY_COMPARE(runningOwnedThreads(), 0);
-        pane.state.onRetry();
+        pane.state.retry();
         QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Done);
         QCOMPARE(latestChanged.count(), 0);
         QCOMPARE(replaced.count(), 1); // by the repeated search alone
@@ -186,7 +179,7 @@ private slots:
         slow.delayMs = 500;
         server_->serve("/1/", slow);
         Pane pane;
-        pane.state.onSearchSubmitted("cats");
+        pane.state.submitSearch("cats");
         QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Failed);
         QCOMPARE(pane.state.wallpapers()->failureText(), QString("Exception: Search failed"));
         const QDeadlineTimer deadline(20000);
@@ -209,13 +202,176 @@ private slots:
         {
             Pane pane;
             QTRY_COMPARE(stalling.requests().size(), size_t(1));
-            pane.state.onRetry();
+            pane.state.retry();
             QTRY_COMPARE(closedByTheApp.load(), 1);
             QTRY_COMPARE(stalling.requests().size(), size_t(2));
             QCOMPARE(pane.state.wallpapers()->status(), PendingResult::Waiting);
         }
         QTRY_COMPARE(closedByTheApp.load(), 2);
         QTRY_COMPARE(runningOwnedThreads(), 0);
+    }
+
+    // Pages asked for one after another until the listing ends, over the
+    // pagination markups that sites use: what the grid shows, and which
+    // pages were asked for (each once).
+    void pagesFollowTheNextLinks_data()
+    {
+        QTest::addColumn<QStringList>("pages"); // "path=body" for each served page
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("asked"); // after /1/
+        QTest::addColumn<QString>("failure");   // of the last page asked for, "" for none
+        const auto card = [](const char* path) { return QString("<a href='/%1/'><img src='/p.jpg'>%1</a>").arg(path); };
+        const QString pages = "<a href='/page/1/'>1</a><a href='/page/2/'>2</a><a href='/page/3/'>3</a>";
+        QTest::newRow("numbered links only")
+            << QStringList{"/1/=" + card("a") + pages, "/page/2/=" + card("b") + pages, "/page/3/=" + card("c") + pages}
+            << QStringList{"a", "b", "c"} << QStringList{"/page/2/", "/page/3/"} << "";
+        QTest::newRow("rel=next only") << QStringList{"/1/=" + card("a") + "<a rel=next href='/later/'>Next</a>",
+                                                      "/later/=" + card("b")}
+                                       << QStringList{"a", "b"} << QStringList{"/later/"} << "";
+        QTest::newRow("both: rel=next wins")
+            << QStringList{"/1/=" + card("a") + pages + "<a rel=next href='/page/3/'>Next</a>", "/page/3/=" + card("c")}
+            << QStringList{"a", "c"} << QStringList{"/page/3/"} << "";
+        QTest::newRow("relative href") << QStringList{"/1/=" + card("a") + "<a href='../page/2/'>2</a>",
+                                                      "/page/2/=" + card("b") + "<a rel=next href='more/'>Next</a>",
+                                                      "/page/2/more/=" + card("c")}
+                                       << QStringList{"a", "b", "c"} << QStringList{"/page/2/", "/page/2/more/"} << "";
+        QTest::newRow("absolute href to the same site")
+            << QStringList{"/1/=" + card("a") + "<a rel=next href='ORIGIN/page/2/'>Next</a>", "/page/2/=" + card("b")}
+            << QStringList{"a", "b"} << QStringList{"/page/2/"} << "";
+        QTest::newRow("next link back to page 1") << QStringList{"/1/=" + card("a") + "<a rel=next href='/1/'>Next</a>"}
+                                                  << QStringList{"a"} << QStringList{} << "";
+        QTest::newRow("loop of next links")
+            << QStringList{"/1/=" + card("a") + "<a rel=next href='/page/2/'>Next</a>",
+                           "/page/2/=" + card("b") + "<a rel=next href='/page/3/'>Next</a>",
+                           "/page/3/=" + card("c") + "<a rel=next href='/page/2/'>Next</a>"}
+            << QStringList{"a", "b", "c"} << QStringList{"/page/2/", "/page/3/"} << "";
+        QTest::newRow("a page repeats the last record of the one before")
+            << QStringList{"/1/=" + card("a") + card("b") + pages, "/page/2/=" + card("b") + card("c")}
+            << QStringList{"a", "b", "c"} << QStringList{"/page/2/"} << "";
+        QTest::newRow("empty page n+1") << QStringList{"/1/=" + card("a") + pages,
+                                                       "/page/2/=<p>Nothing here</p>" + pages}
+                                        << QStringList{"a"} << QStringList{"/page/2/"} << "";
+        QTest::newRow("failing page n+1") << QStringList{"/1/=" + card("a") + pages} << QStringList{"a"}
+                                          << QStringList{"/page/2/"} << "Exception: Failed to load wallpapers";
+    }
+
+    void pagesFollowTheNextLinks()
+    {
+        QFETCH(QStringList, pages);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, asked);
+        QFETCH(QString, failure);
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        server.serveHtml("/page/2/", "busy", 500); // unless a page of the case says otherwise
+        for (const QString& page : pages) {
+            const QString body = page.section('=', 1).replace("ORIGIN", server.origin());
+            server.serveHtml(page.section('=', 0, 0).toStdString(), body.toStdString());
+        }
+        Pane pane;
+        QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Done);
+        // The grid asks whenever it nears its end, many times over.
+        const auto settled = [&pane] {
+            PendingResult* next = pane.state.nextPage();
+            return !next || next->status() != PendingResult::Waiting;
+        };
+        for (int i = 0; i < 10; ++i) {
+            pane.state.fetchNextPage();
+            pane.state.fetchNextPage();
+            QVERIFY(QTest::qWaitFor(settled, 10000));
+        }
+        QStringList shown;
+        for (const Wallpaper& wallpaper : pane.state.wallpaperList()->wallpapers())
+            shown << wallpaper.title();
+        QCOMPARE(shown, titles);
+        QStringList requested;
+        for (const std::string& target : server.targets())
+            requested << QString::fromStdString(target);
+        QCOMPARE(requested, QStringList{"/1/"} + asked);
+        if (failure.isEmpty()) {
+            QVERIFY(pane.state.listingEnded());
+        } else {
+            QCOMPARE(pane.state.nextPage()->status(), PendingResult::Failed);
+            QCOMPARE(pane.state.nextPage()->failureText(), failure);
+            QVERIFY(!pane.state.listingEnded());
+        }
+    }
+
+    // A failed page n+1 leaves pages 1..n as they are; only "Try again"
+    // asks for it once more.
+    void failedPageIsAskedForAgainOnlyByTryAgain()
+    {
+        const std::string numbers = "<a href='/page/2/'>2</a><a href='/page/3/'>3</a>";
+        server_->serveHtml("/1/", listing + numbers);
+        server_->serveHtml("/page/2/", "busy", 503);
+        Pane pane;
+        QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Done);
+        QSignalSpy rows(pane.state.wallpaperList(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(pane.state.wallpaperList(), &QAbstractItemModel::modelReset);
+        pane.state.fetchNextPage();
+        QTRY_COMPARE(pane.state.nextPage()->status(), PendingResult::Failed);
+        pane.state.fetchNextPage();
+        QCOMPARE(pane.state.nextPage()->status(), PendingResult::Failed);
+        QCOMPARE(pane.state.wallpaperList()->count(), 1);
+
+        server_->serveHtml("/page/2/", "<a href='/two/'><img src='/2.jpg'>Two</a>" + numbers);
+        pane.state.retryNextPage();
+        QTRY_COMPARE(pane.state.nextPage()->status(), PendingResult::Done);
+        QCOMPARE(pane.state.wallpaperList()->count(), 2);
+        QCOMPARE(pane.state.wallpaperList()->wallpapers().last().title(), QString("Two"));
+        const std::vector<std::string> targets = server_->targets();
+        QCOMPARE(int(std::count(targets.begin(), targets.end(), "/page/2/")), 2);
+        // Appended only: the rows shown before stay in place.
+        QCOMPARE(rows.count(), 1);
+        QCOMPARE(rows.first().at(1).toInt(), 1);
+        QCOMPARE(reset.count(), 0);
+    }
+
+    // A new category, a search or "Try again" of page 1 abandons the page
+    // being fetched: its transfer is stopped, and its records never shown.
+    void anotherListingAbandonsThePageBeingFetched_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("new category") << "select";
+        QTest::newRow("search") << "submit";
+        QTest::newRow("try again of page 1") << "retry";
+    }
+
+    void anotherListingAbandonsThePageBeingFetched()
+    {
+        QFETCH(QString, step);
+        test::HostileServer site;
+        std::atomic<int> closedByTheApp = 0;
+        const std::string firstPage = listing + "<a rel='next' href='/page/2/'>Next</a>";
+        site.serve("/1/", firstPage);
+        site.serve("/tag:sea/1/", "<a href='/sea/'><img src='/s.jpg'>Sea</a>");
+        site.serve("/", "<a href='/cat/'><img src='/c.jpg'>Cat</a>");
+        site.handle("/page/2/", [&closedByTheApp](const test::RawRequest&, test::RawConnection& connection) {
+            connection.stall();
+            ++closedByTheApp;
+        });
+        overrideSiteBaseUrl(site.origin());
+        Pane pane;
+        QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Done);
+        pane.state.fetchNextPage();
+        QTRY_COMPARE(site.requests().size(), size_t(2));
+        QPointer<PendingResult> abandoned = pane.state.nextPage();
+        QSignalSpy abandonedChanged(abandoned.data(), &PendingResult::changed);
+        if (step == "select")
+            pane.home.onCategorySelected(category("sea"));
+        else if (step == "submit")
+            pane.state.submitSearch("cats");
+        else
+            pane.state.retry();
+        QVERIFY(!pane.state.nextPage());
+        QTRY_COMPARE(closedByTheApp.load(), 1);
+        QTRY_COMPARE(runningOwnedThreads(), 0);
+        QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Done);
+        QCOMPARE(abandonedChanged.count(), 0);
+        QVERIFY(!pane.state.nextPage());
+        QCOMPARE(pane.state.wallpaperList()->count(), 1);
+        const QString expected = step == "select" ? "Sea" : step == "submit" ? "Cat" : "Onesea";
+        QCOMPARE(pane.state.wallpaperList()->wallpapers().first().title(), expected);
     }
 
     void columnsFromTheWindowWidth_data()

@@ -8,12 +8,14 @@
 #include "message_host.h"
 #include "message_log.h"
 #include "mp4_bytes.h"
+#include "pending_result.h"
 #include "quick_items.h"
 #include "sample_site_process.h"
 #include "site/records.h"
 #include "site/site_address.h"
 #include "temporary_home.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -21,6 +23,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
@@ -100,6 +103,27 @@ QRectF sceneRect(QQuickItem* item)
     return item->mapRectToScene(item->boundingRect());
 }
 
+// A listing page of `count` wallpapers titled "Page P, N" (detail pages
+// /pP/N/) that names the next page by its number when there is one.
+std::string listingPage(int page, int count, bool hasNext)
+{
+    std::string html;
+    for (int i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string p = std::to_string(page);
+        html += "<a href='/p" + p + "/" + n + "/'><img src='/p.jpg'>Page " + p + ", " + n + "</a>";
+    }
+    if (hasNext)
+        html += "<nav><a href='/page/" + std::to_string(page + 1) + "/'>" + std::to_string(page + 1) + "</a></nav>";
+    return html;
+}
+
+int requestsOf(const test::FixtureServer& server, const std::string& target)
+{
+    const std::vector<std::string> targets = server.targets();
+    return int(std::count(targets.begin(), targets.end(), target));
+}
+
 } // namespace
 
 class WallpapersViewTest : public QObject {
@@ -121,6 +145,29 @@ class WallpapersViewTest : public QObject {
     }
 
     QObject* home() { return findItem(root(), "homeScreen")->property("state").value<QObject*>(); }
+    QObject* paneState() { return findItem(root(), "wallpapersPane")->property("state").value<QObject*>(); }
+
+    // Waits until no later page is being fetched, then draws a frame, and
+    // with it the grid's layout of the rows that came: the focus chain and
+    // the layout stay as they are until the grid nears its end again.
+    bool pagesSettle()
+    {
+        const auto settled = [this] {
+            const auto* next = paneState()->property("nextPage").value<ui::PendingResult*>();
+            return !next || next->status() != ui::PendingResult::Waiting;
+        };
+        if (!QTest::qWaitFor(settled, 10000))
+            return false;
+        view_->grabWindow();
+        return true;
+    }
+
+    // Scrolls the grid to its end, once its rows and its end have settled.
+    void scrollToTheEnd(QQuickItem* grid)
+    {
+        QVERIFY(pagesSettle());
+        QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+    }
 
     void screenshot(const QString& name) { test::saveScreenshot(*view_, name); }
 
@@ -424,7 +471,10 @@ private slots:
         // Three rows of four cards and more: well past the fold.
         const int steps = 3 * 14 + 2;
         QStringList forward{described()};
+        // A page appended while a key is pressed could take the key's focus
+        // move with it: each step waits for the grid to settle first.
         for (int i = 0; i < steps; ++i) {
+            QVERIFY(pagesSettle());
             QTest::keyClick(view_.get(), Qt::Key_Tab);
             QTRY_VERIFY(described() != forward.last());
             QTRY_VERIFY2(inSight(), qPrintable(described()));
@@ -442,6 +492,7 @@ private slots:
         const int backSteps = 3 * 6;
         QStringList backward{described()};
         for (int i = 0; i < backSteps; ++i) {
+            QVERIFY(pagesSettle());
             QTest::keyClick(view_.get(), Qt::Key_Backtab, Qt::ShiftModifier);
             QTRY_VERIFY(described() != backward.last());
             QTRY_VERIFY2(inSight(), qPrintable(described()));
@@ -449,6 +500,113 @@ private slots:
         }
         std::reverse(backward.begin(), backward.end());
         QCOMPARE(backward, forward.mid(forward.size() - backSteps - 1));
+    }
+
+    // Scrolled to its end, a three-page listing asks for pages 2 and 3 once
+    // each and shows the last card; the place in the grid stays as each
+    // page is appended.
+    void scrollingReachesTheLastPage()
+    {
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        server.serveHtml("/", "<p>no categories</p>");
+        server.serveHtml("/1/", listingPage(1, 24, true));
+        server.serveHtml("/page/2/", listingPage(2, 24, true));
+        server.serveHtml("/page/3/", listingPage(3, 10, false));
+        open();
+        QQuickItem* grid = nullptr;
+        QTRY_VERIFY((grid = findItem(root(), "wallpaperGrid")) != nullptr);
+        QTRY_COMPARE(grid->property("count").toInt(), 24);
+        for (int pages = 2; pages <= 3; ++pages) {
+            scrollToTheEnd(grid);
+            const qreal scrolled = grid->property("contentY").toReal();
+            QTRY_COMPARE(grid->property("count").toInt(), pages == 2 ? 48 : 58);
+            // The view may align its content to a whole pixel; it does not move.
+            QVERIFY2(qAbs(grid->property("contentY").toReal() - scrolled) < 1,
+                     qPrintable(QString("%1, was %2").arg(grid->property("contentY").toReal()).arg(scrolled)));
+        }
+        scrollToTheEnd(grid);
+        QTRY_VERIFY(paneState()->property("listingEnded").toBool());
+        const auto lastCardInSight = [&] {
+            for (QQuickItem* title : test::findItems(grid, "cardTitle", true))
+                if (title->property("text").toString() == "Page 3, 10")
+                    return sceneRect(grid).contains(sceneRect(title));
+            return false;
+        };
+        QTRY_VERIFY(lastCardInSight());
+        QTRY_VERIFY(!findItem(root(), "nextPageSpinner")->property("active").toBool());
+        QCOMPARE(requestsOf(server, "/page/2/"), 1);
+        QCOMPARE(requestsOf(server, "/page/3/"), 1);
+        QCOMPARE(grid->property("count").toInt(), 58);
+        screenshot("grid-last-page");
+    }
+
+    // Against the sample catalogue: the grid grows past its first page as
+    // it is scrolled, with the same cards as the site's second page.
+    void sampleCatalogueScrollsToItsLaterPages()
+    {
+        const test::SampleSiteProcess site(TIDEGLASS_SAMPLE_SITE_EXECUTABLE, TIDEGLASS_SAMPLE_CONTENT_DIR);
+        QQuickItem* grid = openTallGrid(site.origin());
+        QVERIFY(grid);
+        QTRY_COMPARE(grid->property("count").toInt(), 24);
+        for (int pages = 2; pages <= 3; ++pages) {
+            scrollToTheEnd(grid);
+            QTRY_COMPARE(grid->property("count").toInt(), 24 * pages);
+        }
+        QVERIFY(pagesSettle());
+        QVERIFY(!paneState()->property("listingEnded").toBool());
+        const auto* rows = paneState()->property("wallpaperList").value<QAbstractItemModel*>();
+        QSet<QString> pageUrls;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            pageUrls.insert(rows->index(row, 0).data(rows->roleNames().key("pageUrl")).toString());
+        QCOMPARE(pageUrls.size(), 72);
+        // The cards made for the later pages are named for screen readers
+        // like the first ones.
+        QAccessible::setActive(true);
+        const QList<QQuickItem*> cards = test::findItems(grid, "wallpaperCard", true);
+        QVERIFY(!cards.isEmpty());
+        for (QQuickItem* card : cards) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(card);
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), shownText(card, "cardTitle"));
+        }
+        screenshot("grid-sample-page-3");
+    }
+
+    // A failed page n+1 keeps the pages before it and says so at the grid's
+    // end, where "Try again" asks for that page once more.
+    void failedLaterPageOffersTryAgainAtTheEnd()
+    {
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        server.serveHtml("/", "<p>no categories</p>");
+        server.serveHtml("/1/", listingPage(1, 24, true));
+        server.serveHtml("/page/2/", "busy", 503);
+        open();
+        QQuickItem* grid = nullptr;
+        QTRY_VERIFY((grid = findItem(root(), "wallpaperGrid")) != nullptr);
+        QTRY_COMPARE(grid->property("count").toInt(), 24);
+        scrollToTheEnd(grid);
+        QQuickItem* failure = nullptr;
+        QTRY_VERIFY((failure = findItem(root(), "nextPageFailure")) != nullptr);
+        QCOMPARE(failure->property("text").toString(),
+                 QString("Failed to load wallpapers.\nException: Failed to load wallpapers"));
+        QCOMPARE(grid->property("count").toInt(), 24);
+        QVERIFY(findItem(root(), "cardTitle"));
+        QVERIFY(!findItem(root(), "wallpapersFailure"));
+        // Scrolling on asks nothing more while the failure stands.
+        scrollToTheEnd(grid);
+        QCOMPARE(requestsOf(server, "/page/2/"), 1);
+        screenshot("grid-later-page-failed");
+
+        server.serveHtml("/page/2/", listingPage(2, 5, false));
+        // At the grid's end, within the results area, under the last cards.
+        const QRectF results = sceneRect(findItem(root(), "wallpapers"));
+        QTRY_VERIFY(results.contains(sceneRect(failure)) && sceneRect(failure).top() >= sceneRect(grid).bottom() - 0.5);
+        click(view_.get(), findItem(failure, "tryAgainButton"));
+        QTRY_COMPARE(grid->property("count").toInt(), 29);
+        QTRY_VERIFY(!findItem(root(), "nextPageFailure"));
+        QCOMPARE(requestsOf(server, "/page/2/"), 2);
     }
 
     // "Try again" under a failure asks the site the same question once more.
@@ -464,11 +622,7 @@ private slots:
         server.serveHtml("/1/", listingOf({{"Night City", {}}}));
         click(view_.get(), findItem(findItem(root(), "wallpapersFailure"), "tryAgainButton"));
         QTRY_COMPARE(shownText(root(), "cardTitle"), QString("Night City"));
-        const auto requestsOf = [&server](const std::string& target) {
-            const std::vector<std::string> targets = server.targets();
-            return int(std::count(targets.begin(), targets.end(), target));
-        };
-        QCOMPARE(requestsOf("/1/"), 2);
+        QCOMPARE(requestsOf(server, "/1/"), 2);
 
         findItem(root(), "searchField")->forceActiveFocus();
         test::typeText(view_.get(), "cats");
@@ -478,7 +632,7 @@ private slots:
         server.serveHtml("/", "<p>nothing</p>");
         click(view_.get(), findItem(findItem(root(), "wallpapersFailure"), "tryAgainButton"));
         QTRY_COMPARE(shownText(root(), "wallpapersEmpty"), QString("No wallpapers found for \"cats\"."));
-        QCOMPARE(requestsOf("/?s=cats"), 2);
+        QCOMPARE(requestsOf(server, "/?s=cats"), 2);
     }
 
     // Down to the window's smallest width, with a 600-character search, long
@@ -545,6 +699,51 @@ private slots:
         screenshot(QString("long-search-%1").arg(root()->width()));
     }
 
+    // The header shows its title whole whenever the pane has room for it,
+    // and ends it with an ellipsis only when it has not.
+    void headerIsCutOnlyWhenItDoesNotFit_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("search"); // "" for a category
+        QTest::addColumn<bool>("cut");
+        const QString longText = QString("night city ").repeated(54) + "xxxxxx";
+        for (int width : {720, 1280, 1920}) {
+            const QByteArray at = QByteArray::number(width);
+            QTest::newRow("short search, " + at) << width << "zzqq" << false;
+            QTest::newRow("two words, " + at) << width << "night city" << false;
+            QTest::newRow("category, " + at) << width << "" << false;
+            QTest::newRow("600 characters, " + at) << width << longText << true;
+        }
+    }
+
+    void headerIsCutOnlyWhenItDoesNotFit()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, search);
+        QFETCH(bool, cut);
+        test::FixtureServer server;
+        overrideSiteBaseUrl(server.origin());
+        server.serveHtml("/", "<a href='/tag:beach/'>Beach</a>");
+        server.serveHtml("/1/", "<p>nothing</p>");
+        server.serveHtml("/tag:beach/1/", "<p>nothing</p>");
+        open(width);
+        QTRY_VERIFY(findItem(root(), "wallpapersEmpty"));
+        if (search.isEmpty()) {
+            QMetaObject::invokeMethod(home(), "onCategorySelected",
+                                      Q_ARG(QVariant, QVariant::fromValue(Category("Beach", "beach"))));
+        } else {
+            findItem(root(), "searchField")->forceActiveFocus();
+            test::typeText(view_.get(), search);
+        }
+        const QString expected = search.isEmpty() ? QString("Beach") : "Search: \"" + search + "\"";
+        QQuickItem* title = findItem(root(), "paneTitle");
+        QTRY_COMPARE(title->property("text").toString(), expected);
+        view_->grabWindow(); // a frame, and with it the header's layout
+        QTRY_COMPARE(title->property("truncated").toBool(), cut);
+        QQuickItem* pane = findItem(root(), "mainPane");
+        QVERIFY(sceneRect(pane).contains(sceneRect(title)));
+    }
+
     // A card's title ends with an ellipsis exactly when it needs more than two
     // lines, at every width; every card keeps room for two lines.
     void cardTitlesAreCutAfterTwoLines_data()
@@ -570,6 +769,7 @@ private slots:
         open(width);
         QTRY_VERIFY(findItem(root(), "wallpaperGrid"));
         QTRY_COMPARE(findItem(root(), "wallpaperGrid")->property("count").toInt(), wallpapers.size());
+        view_->grabWindow(); // a frame, and with it the cards of those rows
         QList<QQuickItem*> titles;
         for (QQuickItem* item : itemsBelow(root()))
             if (item->objectName() == "cardTitle" && item->isVisible())

@@ -24,7 +24,7 @@ enum class ClipQuality { Hd, Uhd4k };
 
 class SampleCatalogue {
 public:
-    static constexpr int defaultWallpaperCount = 60;
+    static constexpr int defaultWallpaperCount = 240;
 
     explicit SampleCatalogue(int wallpaperCount = defaultWallpaperCount);
 

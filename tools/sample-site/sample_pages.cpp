@@ -145,7 +145,7 @@ QString pagination(const QList<PageLink>& links)
         return {};
     QString nav = "<nav class=\"pagination\">\n";
     for (const PageLink& page : links)
-        nav += link(page.href, page.text) + "\n";
+        nav += link(page.href, page.text, page.rel.isEmpty() ? QString() : " rel=\"" + page.rel + "\"") + "\n";
     return nav + "</nav>\n";
 }
 

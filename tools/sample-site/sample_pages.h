@@ -13,6 +13,7 @@ namespace tideglass::sample {
 struct PageLink {
     QString href;
     QString text;
+    QString rel; // empty: none
 };
 
 struct ListingView {

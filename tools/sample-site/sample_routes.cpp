@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -19,44 +20,53 @@ SitePage notFound()
     return {404, renderNotFoundPage()};
 }
 
-std::optional<int> pageNumber(const QString& text)
+int pageCountOf(const QList<SampleWallpaper>& wallpapers)
+{
+    return std::max<int>(1, int((wallpapers.size() + wallpapersPerPage - 1) / wallpapersPerPage));
+}
+
+std::optional<int> pageNumber(const QString& text, int pageCount)
 {
     bool ok = false;
     const int page = text.toInt(&ok);
-    if (!ok || page < 1 || page > listingPageCount)
+    if (!ok || page < 1 || page > pageCount)
         return std::nullopt;
     return page;
 }
 
-QList<SampleWallpaper> rotatedForPage(QList<SampleWallpaper> wallpapers, int page)
+QList<SampleWallpaper> wallpapersOnPage(const QList<SampleWallpaper>& wallpapers, int page)
 {
-    if (!wallpapers.isEmpty()) {
-        const qsizetype shift = (page - 1) * wallpapers.size() / listingPageCount;
-        std::rotate(wallpapers.begin(), wallpapers.begin() + shift, wallpapers.end());
-    }
-    return wallpapers;
+    return wallpapers.mid(qsizetype(page - 1) * wallpapersPerPage, wallpapersPerPage);
 }
 
-QList<PageLink> paginationLinks(int current, const PageHref& href)
+// As many sites show them: the neighbours, the first and the last page by
+// number, and "Previous" and "Next" links marked with their rel.
+QList<PageLink> paginationLinks(int current, int pageCount, const PageHref& href)
 {
     QList<PageLink> links;
     if (current > 1)
-        links.append({href(current - 1), QStringLiteral("‹ Previous")});
-    for (int page = 1; page <= listingPageCount; ++page) {
-        if (page != current)
-            links.append({href(page), QString::number(page)});
+        links.append({href(current - 1), QStringLiteral("‹ Previous"), QStringLiteral("prev")});
+    for (int page = 1; page <= pageCount; ++page) {
+        const bool named = page == 1 || page == pageCount || std::abs(page - current) <= 2;
+        if (named && page != current)
+            links.append({href(page), QString::number(page), {}});
     }
-    if (current < listingPageCount)
-        links.append({href(current + 1), QStringLiteral("Next ›")});
+    if (current < pageCount)
+        links.append({href(current + 1), QStringLiteral("Next ›"), QStringLiteral("next")});
     return links;
 }
 
-SitePage listing(const QString& heading, const QList<SampleWallpaper>& wallpapers, int page, const PageHref& href,
-                 const QString& origin)
+std::optional<SitePage> listing(const QString& heading, const QList<SampleWallpaper>& wallpapers,
+                                const QString& pageText, const PageHref& href, const QString& origin)
 {
-    const QString pageHeading = page == 1 ? heading : QString("%1 – page %2").arg(heading).arg(page);
-    const ListingView view{pageHeading, rotatedForPage(wallpapers, page), paginationLinks(page, href), origin};
-    return {200, renderListingPage(view)};
+    const int pageCount = pageCountOf(wallpapers);
+    const std::optional<int> page = pageNumber(pageText, pageCount);
+    if (!page)
+        return std::nullopt;
+    const QString pageHeading = *page == 1 ? heading : QString("%1 – page %2").arg(heading).arg(*page);
+    const ListingView view{pageHeading, wallpapersOnPage(wallpapers, *page), paginationLinks(*page, pageCount, href),
+                           origin};
+    return SitePage{200, renderListingPage(view)};
 }
 
 QString queryComponent(const QString& text)
@@ -67,33 +77,29 @@ QString queryComponent(const QString& text)
 SitePage searchResults(const SampleCatalogue& catalogue, const SiteRequest& request)
 {
     const QString query = request.query.value("s");
-    const std::optional<int> page = pageNumber(request.query.value("page", "1"));
-    if (!page)
-        return notFound();
     auto href = [&](int n) { return "/?s=" + queryComponent(query) + "&page=" + QString::number(n); };
-    return listing(QString("Search results for “%1”").arg(query.trimmed()), catalogue.search(query), *page, href,
-                   request.origin);
+    return listing(QString("Search results for “%1”").arg(query.trimmed()), catalogue.search(query),
+                   request.query.value("page", "1"), href, request.origin)
+        .value_or(notFound());
 }
 
 SitePage generalListing(const SampleCatalogue& catalogue, const QString& pageText, const QString& origin)
 {
-    const std::optional<int> page = pageNumber(pageText);
-    if (!page)
-        return notFound();
     auto href = [](int n) { return "/page/" + QString::number(n) + u'/'; };
-    return listing("Latest wallpapers", catalogue.wallpapers(), *page, href, origin);
+    return listing("Latest wallpapers", catalogue.wallpapers(), pageText, href, origin).value_or(notFound());
 }
 
 SitePage tagListing(const SampleCatalogue& catalogue, const QString& slug, const QString& pageText,
                     const QString& origin)
 {
     const SampleTag* tag = catalogue.tagBySlug(slug);
-    const std::optional<int> page = pageNumber(pageText.isEmpty() ? QStringLiteral("1") : pageText);
-    if (!tag || !page)
+    if (!tag)
         return notFound();
     const QString base = tagPath(*tag);
     auto href = [&](int n) { return base + QString::number(n) + u'/'; };
-    return listing("Tag: " + tag->name, catalogue.wallpapersWithTag(*tag), *page, href, origin);
+    return listing("Tag: " + tag->name, catalogue.wallpapersWithTag(*tag), pageText.isEmpty() ? "1" : pageText, href,
+                   origin)
+        .value_or(notFound());
 }
 
 std::optional<SitePage> infoPage(const QString& path)

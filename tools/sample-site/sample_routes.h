@@ -22,9 +22,9 @@ struct SitePage {
     QByteArray html;
 };
 
-// Listings and search results come in this many pages; each later page
-// starts further into the same list.
-inline constexpr int listingPageCount = 3;
+// Listings and search results come in pages of this many wallpapers, as
+// many pages as they fill (one page when they have none).
+inline constexpr int wallpapersPerPage = 24;
 
 SitePage respond(const SampleCatalogue& catalogue, const SiteRequest& request);
 

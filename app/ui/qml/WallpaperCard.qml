@@ -11,7 +11,11 @@ AppCard {
     id: card
     objectName: "wallpaperCard"
 
-    required property var wallpaper
+    required property string title
+    required property list<string> tags
+    required property string preview
+    // The record itself, for the downloads.
+    required property wallpaper wallpaper
     signal opened()
 
     fillTop: preview.shown ? preview.height - Theme.cardRadius : 0
@@ -21,7 +25,7 @@ AppCard {
     Keys.onEnterPressed: opened()
     Keys.onSpacePressed: opened()
     Accessible.role: Accessible.Button
-    Accessible.name: wallpaper.title
+    Accessible.name: card.title
     Accessible.onPressAction: opened()
     FocusRing { control: card; radius: Theme.cardRadius + 4; z: 1 }
 
@@ -39,7 +43,7 @@ AppCard {
             id: preview
             Layout.fillWidth: true
             Layout.fillHeight: true
-            source: card.wallpaper.thumbnailUrl
+            source: card.preview
             radius: Theme.cardRadius
             bottomRadius: 0
 
@@ -60,7 +64,7 @@ AppCard {
                     Label { text: "Live"; font.pixelSize: 11; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                 }
             }
-            DownloadedBadge { objectName: "downloadedBadge"; title: card.wallpaper.title; anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 8 }
+            DownloadedBadge { objectName: "downloadedBadge"; title: card.title; anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 8 }
         }
         // Room for two lines on every card: the title is cut by its line
         // count alone, never by a height that the layout gave it.
@@ -70,12 +74,12 @@ AppCard {
             Layout.rightMargin: 12
             Layout.topMargin: 8
             Layout.preferredHeight: 2 * Math.ceil(titleMetrics.lineSpacing) // lines start on whole pixels
-            FontMetrics { id: titleMetrics; font: title.font }
+            FontMetrics { id: titleMetrics; font: titleLabel.font }
             Label {
-                id: title
+                id: titleLabel
                 objectName: "cardTitle"
                 width: parent.width
-                text: card.wallpaper.title
+                text: card.title
                 textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.bold: true
@@ -100,7 +104,7 @@ AppCard {
                 Layout.minimumWidth: 0
                 implicitHeight: firstTag.implicitHeight
 
-                readonly property var tags: card.wallpaper.tags
+                readonly property list<string> tags: card.tags
                 // Whole pixels, rounded up: a chip one fraction of a pixel
                 // narrower than its text would cut the text's last letters.
                 readonly property real firstWhole: Math.ceil(firstTag.implicitWidth)

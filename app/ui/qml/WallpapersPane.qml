@@ -19,15 +19,19 @@ Item {
 
     WallpapersPaneState {
         id: paneState
-        category: pane.home.selectedCategory
-        searchQuery: pane.home.searchQuery
-        onSearchChanged: text => pane.home.onSearchChanged(text)
-        // New inputs: the field shows the home's text whenever they differ.
-        onSearchQueryChanged: if (searchField.text !== searchQuery) searchField.text = searchQuery
+        home: pane.home
+    }
+    // The field shows the home's search text, which it edits.
+    Connections {
+        target: pane.home
+        function onChanged() {
+            if (searchField.text !== pane.home.searchQuery)
+                searchField.text = pane.home.searchQuery;
+        }
     }
 
-    Component.onCompleted: searchField.text = paneState.searchQuery
-    AfterFirstFrame { onPresented: paneState.onFirstShown() }
+    Component.onCompleted: searchField.text = pane.home.searchQuery
+    AfterFirstFrame { onPresented: paneState.load() }
 
     ColumnLayout {
         anchors.fill: parent
@@ -49,7 +53,7 @@ Item {
                 border.width: searchField.activeFocus ? 2 : 1
             }
             onTextEdited: pane.home.onSearchChanged(text)
-            onAccepted: paneState.onSearchSubmitted(text)
+            onAccepted: paneState.submitSearch(text)
 
             AppIcon {
                 anchors.left: parent.left
@@ -67,10 +71,7 @@ Item {
                 visible: pane.home.searchQuery !== ""
                 iconName: "close"
                 accessibleName: "Clear search"
-                onClicked: {
-                    searchField.text = "";
-                    paneState.onClear();
-                }
+                onClicked: paneState.clearSearch()
             }
         }
 
@@ -79,14 +80,26 @@ Item {
             Layout.fillWidth: true
             spacing: 16
             Label {
+                id: paneTitle
                 objectName: "paneTitle"
                 text: paneState.title
                 textFormat: Text.PlainText
                 font.pixelSize: 26
                 font.weight: Font.ExtraBold
                 elide: Text.ElideRight
+                // An eliding label's implicit width may lag behind a text
+                // that grows while it is laid out (typing), which cut short
+                // titles: the whole text's width is measured apart, in whole
+                // pixels.
+                readonly property real wholeWidth: Math.ceil(titleMetrics.advanceWidth)
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.preferredWidth: wholeWidth
+                Layout.maximumWidth: wholeWidth
+                TextMetrics {
+                    id: titleMetrics
+                    font: paneTitle.font
+                    text: paneTitle.text
+                }
             }
             Rectangle {
                 objectName: "paneChip"
@@ -118,47 +131,93 @@ Item {
             result: paneState.wallpapers
             failureHeading: "Failed to load wallpapers."
             emptyText: paneState.emptyText
-            onRetry: paneState.onRetry()
+            onRetry: paneState.retry()
 
-            GridView {
-                id: grid
-                objectName: "wallpaperGrid"
-                // The view reaches past the pane's edges by the room a card's
-                // focus ring takes, so that the ring of a card at an edge is
-                // not clipped; the cards themselves stay inside the pane.
+            // The grid, and under it the end of the pages fetched so far. The
+            // grid reaches past the pane's edges by the room a card's focus
+            // ring takes, so that the ring of a card at an edge is not
+            // clipped; the cards themselves stay inside the pane.
+            ColumnLayout {
                 anchors.fill: parent
-                anchors.leftMargin: -ringRoom
-                anchors.topMargin: -ringRoom
-                anchors.rightMargin: -ringRoom
-                leftMargin: ringRoom
-                topMargin: ringRoom
+                anchors.leftMargin: -grid.ringRoom
+                anchors.topMargin: -grid.ringRoom
+                anchors.rightMargin: -grid.ringRoom
                 visible: results.shown
-                clip: true
-                model: results.rows
+                spacing: 0
 
-                readonly property int ringRoom: 6
-                readonly property int spacing: 20
-                readonly property int columns: paneState.columnsFor(pane.Window.width)
-                // Cells hold the spacing to their right and below; the last
-                // column's spacing overhangs the pane's right edge.
-                cellWidth: (width - 2 * ringRoom + spacing) / columns
-                cellHeight: (cellWidth - spacing) / 0.8 + spacing
-                rightMargin: ringRoom - spacing
-                reuseItems: true
-                FocusInView { view: grid }
+                GridView {
+                    id: grid
+                    objectName: "wallpaperGrid"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    model: paneState.wallpaperList
 
-                delegate: Item {
-                    id: cell
-                    required property var modelData
-                    width: grid.cellWidth
-                    height: grid.cellHeight
-                    WallpaperCard {
-                        width: cell.width - grid.spacing
-                        height: cell.height - grid.spacing
-                        wallpaper: cell.modelData
-                        onOpened: pane.pages.push(Qt.resolvedUrl("WallpaperDetailScreen.qml"),
-                                                           { wallpaper: cell.modelData })
+                    readonly property int ringRoom: 6
+                    readonly property int spacing: 20
+                    readonly property int columns: paneState.columnsFor(pane.Window.width)
+                    // Cells hold the spacing to their right and below; the last
+                    // column's spacing overhangs the pane's right edge.
+                    cellWidth: (width - 2 * ringRoom + spacing) / columns
+                    cellHeight: (cellWidth - spacing) / 0.8 + spacing
+                    leftMargin: ringRoom
+                    topMargin: ringRoom
+                    rightMargin: ringRoom - spacing
+                    reuseItems: true
+                    FocusInView { view: grid }
+
+                    // Once the rows in sight come within two rows of the last,
+                    // the next page is asked for; the state asks only once, and
+                    // not at all when the listing has ended. The count is the
+                    // model's at once, while its change is told only after the
+                    // next layout: so it is read here, not through a binding.
+                    function askForNextPage() {
+                        const rows = Math.ceil(count / columns);
+                        const lastRowInSight = Math.floor((contentY - originY + height) / cellHeight);
+                        if (visible && count > 0 && rows - 1 - lastRowInSight <= 2)
+                            paneState.fetchNextPage();
                     }
+                    onContentYChanged: askForNextPage()
+                    onHeightChanged: askForNextPage()
+                    onCountChanged: askForNextPage()
+                    onVisibleChanged: askForNextPage()
+                    // A page that arrived may still leave the end in sight.
+                    Connections {
+                        target: paneState.nextPage
+                        function onChanged() { grid.askForNextPage() }
+                    }
+
+                    delegate: Item {
+                        id: cell
+                        required property string title
+                        required property list<string> tags
+                        required property string preview
+                        required property wallpaper wallpaper
+                        width: grid.cellWidth
+                        height: grid.cellHeight
+                        WallpaperCard {
+                            width: cell.width - grid.spacing
+                            height: cell.height - grid.spacing
+                            title: cell.title
+                            tags: cell.tags
+                            preview: cell.preview
+                            wallpaper: cell.wallpaper
+                            onOpened: pane.pages.push(Qt.resolvedUrl("WallpaperDetailScreen.qml"),
+                                                               { wallpaper: cell.wallpaper })
+                        }
+                    }
+                }
+                // A spinner while the next page loads; its failure with
+                // "Try again" when it failed.
+                PageEnd {
+                    objectName: "nextPage"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: grid.ringRoom
+                    Layout.rightMargin: grid.ringRoom
+                    Layout.preferredHeight: implicitHeight
+                    nextPage: paneState.nextPage
+                    failureHeading: results.failureHeading
+                    onRetry: paneState.retryNextPage()
                 }
             }
         }
