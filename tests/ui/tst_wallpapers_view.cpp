@@ -1,6 +1,7 @@
 // The Wallpapers pane, the card and the detail screen in a real Qt Quick
 // window: texts, columns, and downloads against the sample catalogue.
 
+#include "download_list.h"
 #include "file_contents.h"
 #include "fixture_server.h"
 #include "jpeg_picture.h"
@@ -407,6 +408,12 @@ private slots:
         QTRY_COMPARE(downloads(), 2);
         QTRY_VERIFY(shownText(root(), "messageText").startsWith("Downloading HD") ||
                     shownText(root(), "messageText").startsWith("Saved to "));
+        // Both end while the temporary home is the home: a download still
+        // running after the test would save into the real one.
+        QPointer<ui::DownloadList> list = ui::DownloadList::of(root());
+        QVERIFY(list);
+        QTRY_COMPARE_WITH_TIMEOUT(list->runningCount(), 0, 30000);
+        QVERIFY(QFile::exists(home.downloadsFolder() + "/Night Citycity-HD.mp4"));
     }
 
     // Back from the About or the detail screen shows the grid where it was
