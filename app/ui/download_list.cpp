@@ -4,10 +4,10 @@
 #include "message_host.h"
 #include "repository/clipvale_repository.h"
 #include "wallpaper_download.h"
+#include "window_singleton.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QQmlEngine>
 #include <QUrl>
 
 #include <algorithm>
@@ -252,10 +252,7 @@ void DownloadList::showInFolder(int row) const
 
 QPointer<DownloadList> DownloadList::of(const QObject* object)
 {
-    QQmlEngine* engine = qmlEngine(object);
-    if (!engine)
-        return nullptr;
-    return engine->singletonInstance<DownloadList*>(qmlTypeId("Tideglass", 1, 0, "DownloadList"));
+    return windowSingleton<DownloadList>(object, "DownloadList");
 }
 
 void DownloadList::onProgress(quint64 id, DownloadProgress progress)

@@ -2,10 +2,10 @@
 
 #include "site/downloads_store.h"
 #include "site/file_names.h"
+#include "window_singleton.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QQmlEngine>
 
 namespace tideglass::ui {
 
@@ -30,10 +30,7 @@ QString DownloadedNames::qualitiesOf(const QString& title) const
 
 QPointer<DownloadedNames> DownloadedNames::of(const QObject* object)
 {
-    QQmlEngine* engine = qmlEngine(object);
-    if (!engine)
-        return nullptr;
-    return engine->singletonInstance<DownloadedNames*>(qmlTypeId("Tideglass", 1, 0, "DownloadedNames"));
+    return windowSingleton<DownloadedNames>(object, "DownloadedNames");
 }
 
 void DownloadedNames::rescan()

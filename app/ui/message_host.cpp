@@ -1,6 +1,7 @@
 #include "message_host.h"
 
 #include "ui_logging.h"
+#include "window_singleton.h"
 
 #include <utility>
 
@@ -59,10 +60,7 @@ void MessageHost::showNext()
 
 QPointer<MessageHost> MessageHost::of(const QObject* object)
 {
-    QQmlEngine* engine = qmlEngine(object);
-    if (!engine)
-        return nullptr;
-    return engine->singletonInstance<MessageHost*>(qmlTypeId("Tideglass", 1, 0, "MessageHost"));
+    return windowSingleton<MessageHost>(object, "MessageHost");
 }
 
 } // namespace tideglass::ui

@@ -1,8 +1,7 @@
 #include "quit_confirmation.h"
 
 #include "download_list.h"
-
-#include <QQmlEngine>
+#include "window_singleton.h"
 
 namespace tideglass::ui {
 
@@ -51,10 +50,7 @@ void QuitConfirmation::onActivityChanged()
 
 QPointer<QuitConfirmation> QuitConfirmation::of(const QObject* object)
 {
-    QQmlEngine* engine = qmlEngine(object);
-    if (!engine)
-        return nullptr;
-    return engine->singletonInstance<QuitConfirmation*>(qmlTypeId("Tideglass", 1, 0, "QuitConfirmation"));
+    return windowSingleton<QuitConfirmation>(object, "QuitConfirmation");
 }
 
 } // namespace tideglass::ui
