@@ -6,6 +6,7 @@
 #include "hostile_replies.h"
 #include "hostile_server.h"
 #include "mp4_bytes.h"
+#include "pagination_markups.h"
 #include "sample_site_process.h"
 
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -167,6 +169,62 @@ private slots:
         QVERIFY(tagged.size() <= all.size());
         QVERIFY(tagged != all);
         QCOMPARE(cli({"search", "   "}).out.trimmed(), QByteArray("[]"));
+    }
+
+    // --pages reaches the last wallpaper of the sample catalogue, each once;
+    // fewer pages print the start of the same list.
+    void pagesReachTheWholeCatalogue()
+    {
+        const QJsonArray whole = array(cli({"wallpapers", "--pages", "all"}).out);
+        QCOMPARE(whole.size(), 240); // the sample catalogue's default
+        QSet<QString> pageUrls;
+        for (const QJsonValue& wallpaper : whole)
+            pageUrls.insert(wallpaper.toObject()["pageUrl"].toString());
+        QCOMPARE(pageUrls.size(), whole.size());
+        QCOMPARE(array(cli({"wallpapers", "--pages", "3"}).out),
+                 QJsonArray::fromVariantList(whole.toVariantList().mid(0, 72)));
+        QCOMPARE(array(cli({"wallpapers", "--pages", "1"}).out), array(cli({"wallpapers"}).out));
+
+        const QJsonArray firstResults = array(cli({"search", "city"}).out);
+        const QJsonArray allResults = array(cli({"search", "city", "--pages", "all"}).out);
+        QCOMPARE(firstResults.size(), 24);
+        QVERIFY2(allResults.size() > firstResults.size(), QByteArray::number(allResults.size()));
+        QCOMPARE(allResults.at(0), firstResults.at(0));
+        QCOMPARE(cli({"search", " ", "--pages", "all"}).out.trimmed(), QByteArray("[]"));
+    }
+
+    void pagesFollowTheNextLinks_data()
+    {
+        QTest::addColumn<int>("row");
+        const std::vector<test::PaginationMarkup> markups = test::paginationMarkups();
+        for (size_t row = 0; row < markups.size(); ++row)
+            QTest::newRow(markups[row].name) << int(row);
+    }
+
+    // Every page of the listing, or the failure of the first page that fails:
+    // never part of a listing reported as all of it.
+    void pagesFollowTheNextLinks()
+    {
+        QFETCH(int, row);
+        const test::PaginationMarkup markup = test::paginationMarkups().at(size_t(row));
+        test::FixtureServer server;
+        test::servePaginationMarkup(server, markup);
+        const CliRun run = cli({"wallpapers", "--pages", "all"}, server.origin());
+        QStringList requested;
+        for (const std::string& target : server.targets())
+            requested << QString::fromStdString(target);
+        QCOMPARE(requested, QStringList{"/1/"} + markup.asked);
+        if (!markup.failure.isEmpty()) {
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY(run.out.isEmpty());
+            QCOMPARE(QString::fromUtf8(run.err.trimmed()), markup.failure);
+            return;
+        }
+        QCOMPARE(run.exitCode, 0);
+        QStringList titles;
+        for (const QJsonValue& wallpaper : array(run.out))
+            titles << wallpaper.toObject()["title"].toString();
+        QCOMPARE(titles, markup.titles);
     }
 
     void downloadWritesTheVideoAndTheListingShowsIt()
@@ -382,6 +440,8 @@ private slots:
         QCOMPARE(cli({"frobnicate"}).exitCode, 2);
         QCOMPARE(cli({"download", "http://x/"}).exitCode, 2); // neither --hd nor --4k
         QCOMPARE(cli({"download", "http://x/", "--hd", "--retries", "-1"}).exitCode, 2);
+        for (const char* pages : {"0", "-2", "some", ""})
+            QCOMPARE(cli({"wallpapers", "--pages", pages}).exitCode, 2);
         QVERIFY(cli({}).err.contains("usage:"));
     }
 };

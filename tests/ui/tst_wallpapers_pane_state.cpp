@@ -5,6 +5,7 @@
 #include "fixture_server.h"
 #include "home_screen_state.h"
 #include "hostile_server.h"
+#include "pagination_markups.h"
 #include "site/site_address.h"
 #include "wallpapers_pane_state.h"
 
@@ -216,58 +217,19 @@ private slots:
     // pages were asked for (each once).
     void pagesFollowTheNextLinks_data()
     {
-        QTest::addColumn<QStringList>("pages"); // "path=body" for each served page
-        QTest::addColumn<QStringList>("titles");
-        QTest::addColumn<QStringList>("asked"); // after /1/
-        QTest::addColumn<QString>("failure");   // of the last page asked for, "" for none
-        const auto card = [](const char* path) { return QString("<a href='/%1/'><img src='/p.jpg'>%1</a>").arg(path); };
-        const QString pages = "<a href='/page/1/'>1</a><a href='/page/2/'>2</a><a href='/page/3/'>3</a>";
-        QTest::newRow("numbered links only")
-            << QStringList{"/1/=" + card("a") + pages, "/page/2/=" + card("b") + pages, "/page/3/=" + card("c") + pages}
-            << QStringList{"a", "b", "c"} << QStringList{"/page/2/", "/page/3/"} << "";
-        QTest::newRow("rel=next only") << QStringList{"/1/=" + card("a") + "<a rel=next href='/later/'>Next</a>",
-                                                      "/later/=" + card("b")}
-                                       << QStringList{"a", "b"} << QStringList{"/later/"} << "";
-        QTest::newRow("both: rel=next wins")
-            << QStringList{"/1/=" + card("a") + pages + "<a rel=next href='/page/3/'>Next</a>", "/page/3/=" + card("c")}
-            << QStringList{"a", "c"} << QStringList{"/page/3/"} << "";
-        QTest::newRow("relative href") << QStringList{"/1/=" + card("a") + "<a href='../page/2/'>2</a>",
-                                                      "/page/2/=" + card("b") + "<a rel=next href='more/'>Next</a>",
-                                                      "/page/2/more/=" + card("c")}
-                                       << QStringList{"a", "b", "c"} << QStringList{"/page/2/", "/page/2/more/"} << "";
-        QTest::newRow("absolute href to the same site")
-            << QStringList{"/1/=" + card("a") + "<a rel=next href='ORIGIN/page/2/'>Next</a>", "/page/2/=" + card("b")}
-            << QStringList{"a", "b"} << QStringList{"/page/2/"} << "";
-        QTest::newRow("next link back to page 1") << QStringList{"/1/=" + card("a") + "<a rel=next href='/1/'>Next</a>"}
-                                                  << QStringList{"a"} << QStringList{} << "";
-        QTest::newRow("loop of next links")
-            << QStringList{"/1/=" + card("a") + "<a rel=next href='/page/2/'>Next</a>",
-                           "/page/2/=" + card("b") + "<a rel=next href='/page/3/'>Next</a>",
-                           "/page/3/=" + card("c") + "<a rel=next href='/page/2/'>Next</a>"}
-            << QStringList{"a", "b", "c"} << QStringList{"/page/2/", "/page/3/"} << "";
-        QTest::newRow("a page repeats the last record of the one before")
-            << QStringList{"/1/=" + card("a") + card("b") + pages, "/page/2/=" + card("b") + card("c")}
-            << QStringList{"a", "b", "c"} << QStringList{"/page/2/"} << "";
-        QTest::newRow("empty page n+1") << QStringList{"/1/=" + card("a") + pages,
-                                                       "/page/2/=<p>Nothing here</p>" + pages}
-                                        << QStringList{"a"} << QStringList{"/page/2/"} << "";
-        QTest::newRow("failing page n+1") << QStringList{"/1/=" + card("a") + pages} << QStringList{"a"}
-                                          << QStringList{"/page/2/"} << "Exception: Failed to load wallpapers";
+        QTest::addColumn<int>("row");
+        const std::vector<test::PaginationMarkup> markups = test::paginationMarkups();
+        for (size_t row = 0; row < markups.size(); ++row)
+            QTest::newRow(markups[row].name) << int(row);
     }
 
     void pagesFollowTheNextLinks()
     {
-        QFETCH(QStringList, pages);
-        QFETCH(QStringList, titles);
-        QFETCH(QStringList, asked);
-        QFETCH(QString, failure);
+        QFETCH(int, row);
+        const test::PaginationMarkup markup = test::paginationMarkups().at(size_t(row));
         test::FixtureServer server;
         overrideSiteBaseUrl(server.origin());
-        server.serveHtml("/page/2/", "busy", 500); // unless a page of the case says otherwise
-        for (const QString& page : pages) {
-            const QString body = page.section('=', 1).replace("ORIGIN", server.origin());
-            server.serveHtml(page.section('=', 0, 0).toStdString(), body.toStdString());
-        }
+        test::servePaginationMarkup(server, markup);
         Pane pane;
         QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Done);
         // The grid asks whenever it nears its end, many times over.
@@ -283,16 +245,16 @@ private slots:
         QStringList shown;
         for (const Wallpaper& wallpaper : pane.state.wallpaperList()->wallpapers())
             shown << wallpaper.title();
-        QCOMPARE(shown, titles);
+        QCOMPARE(shown, markup.titles);
         QStringList requested;
         for (const std::string& target : server.targets())
             requested << QString::fromStdString(target);
-        QCOMPARE(requested, QStringList{"/1/"} + asked);
-        if (failure.isEmpty()) {
+        QCOMPARE(requested, QStringList{"/1/"} + markup.asked);
+        if (markup.failure.isEmpty()) {
             QVERIFY(pane.state.listingEnded());
         } else {
             QCOMPARE(pane.state.nextPage()->status(), PendingResult::Failed);
-            QCOMPARE(pane.state.nextPage()->failureText(), failure);
+            QCOMPARE(pane.state.nextPage()->failureText(), markup.failure);
             QVERIFY(!pane.state.listingEnded());
         }
     }

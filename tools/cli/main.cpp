@@ -5,12 +5,14 @@
 #include "core/awaiters.h"
 #include "core/failure.h"
 #include "core/task.h"
+#include "core/text.h"
 #include "json_output.h"
 #include "progress_bar.h"
 #include "repository/built_in_catalogue.h"
 #include "repository/clipvale_repository.h"
 #include "site/catalogue_address.h"
 #include "site/interrupted_downloads.h"
+#include "site/listing_pages.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -51,8 +53,8 @@ const char usageText[] = "usage: tideglass-cli [--site ORIGIN] COMMAND\n"
                          "\n"
                          "commands:\n"
                          "  categories                                    the site's categories\n"
-                         "  wallpapers [--tag SLUG]                       first listing page (all, or one tag)\n"
-                         "  search TEXT                                   first page of search results\n"
+                         "  wallpapers [--tag SLUG] [--pages N|all]       listing pages (all, or one tag)\n"
+                         "  search TEXT [--pages N|all]                   pages of search results\n"
                          "  download PAGE_URL (--hd|--4k) [--title TITLE] [--retries N]\n"
                          "                                                download a wallpaper's video\n"
                          "  downloads [--long]                            the downloaded videos, newest first;\n"
@@ -63,6 +65,8 @@ const char usageText[] = "usage: tideglass-cli [--site ORIGIN] COMMAND\n"
                          "--site ORIGIN overrides the site's origin (for example http://127.0.0.1:47615);\n"
                          "without it, the catalogue address saved in the app's Settings is used, else the\n"
                          "built-in catalogue, which tideglass-cli then serves itself.\n"
+                         "--pages N prints the records of the first N pages (default 1), or of every page\n"
+                         "with \"all\", each record once.\n"
                          "--retries N tries a failed download again up to N times, 1, 2, 4... seconds apart,\n"
                          "resuming what arrived when the server proves that the file is the same.\n";
 
@@ -202,6 +206,37 @@ int retriesFrom(QStringList& arguments)
     return retries;
 }
 
+// "--pages N|all": how many pages a listing prints, 1 when absent and
+// nothing (no limit) for "all".
+std::optional<int> pageLimitFrom(QStringList& arguments)
+{
+    const std::optional<QString> text = takeOption(arguments, QStringLiteral("--pages"));
+    if (!text)
+        return 1;
+    if (*text == QLatin1String("all"))
+        return std::nullopt;
+    bool isNumber = false;
+    const int pages = text->toInt(&isNumber);
+    if (!isNumber || pages < 1)
+        throw UsageError{QStringLiteral("--pages needs a whole number of 1 or more, or all")};
+    return pages;
+}
+
+// The records of a listing's pages, each page following the one before's
+// link, until the limit or the listing's end; each record once.
+Task<QList<Wallpaper>> recordsOfPages(const ClipvaleRepository& repository, PageRequest first,
+                                      std::optional<int> pageLimit)
+{
+    ListingPages pages(std::move(first));
+    QList<Wallpaper> records;
+    for (int taken = 0; pages.next() && (!pageLimit || taken < *pageLimit); ++taken) {
+        PageRequest request = *pages.next();
+        const ListingPage page = co_await repository.fetchListingPage(std::move(request));
+        records += pages.take(page);
+    }
+    co_return records;
+}
+
 // "https://host/night-rain/" gives "night-rain".
 QString titleFromPageUrl(const QString& pageUrl)
 {
@@ -246,14 +281,28 @@ Task<QByteArray> execute(Command command)
     }
     if (command.name == QLatin1String("wallpapers")) {
         const std::optional<QString> tag = takeOption(args, QStringLiteral("--tag"));
+        const std::optional<int> pageLimit = pageLimitFrom(args);
         requireNoMore(args);
-        const auto result = co_await repository.fetchWallpapers(tag);
+        // The first page alone is printed as the page gives it.
+        if (pageLimit == 1) {
+            const auto result = co_await repository.fetchWallpapers(tag);
+            co_return cli::jsonArray(result);
+        }
+        PageRequest first = firstListingPage(tag);
+        const auto result = co_await recordsOfPages(repository, std::move(first), pageLimit);
         co_return cli::jsonArray(result);
     }
     if (command.name == QLatin1String("search")) {
+        const std::optional<int> pageLimit = pageLimitFrom(args);
         if (args.size() != 1)
             throw UsageError{QStringLiteral("search takes one TEXT")};
-        const auto result = co_await repository.fetchSearchWallpapers(args.first());
+        const QString searched = trimmed(args.first());
+        if (pageLimit == 1 || searched.isEmpty()) {
+            const auto result = co_await repository.fetchSearchWallpapers(args.first());
+            co_return cli::jsonArray(result);
+        }
+        PageRequest first = firstSearchPage(searched);
+        const auto result = co_await recordsOfPages(repository, std::move(first), pageLimit);
         co_return cli::jsonArray(result);
     }
     if (command.name == QLatin1String("download")) {
