@@ -45,7 +45,6 @@ public:
     QString filterText() const { return filterText_; }
     void setFilterText(const QString& text);
 
-    Q_INVOKABLE void onFirstShown() { refresh(); }
     // Lists the folder again; only the latest listing counts.
     Q_INVOKABLE void refresh();
     // Makes the file the desktop wallpaper through Lively, with its messages.

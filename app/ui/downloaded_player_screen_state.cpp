@@ -23,7 +23,7 @@ QString DownloadedPlayerScreenState::fileName() const
     return lastPathComponent(file_);
 }
 
-void DownloadedPlayerScreenState::onFirstShown()
+void DownloadedPlayerScreenState::load()
 {
     if (player_ || !failureText_.isEmpty())
         return; // set once, never replaced

@@ -39,7 +39,7 @@ public:
 
     // The screen is shown for the first time: initialise the library, make the
     // player, loop it and open the file; playback starts by itself.
-    Q_INVOKABLE void onFirstShown();
+    Q_INVOKABLE void load();
     // Pauses a playing player, else plays; the icon follows at once (the
     // player takes the state asked for before the library confirms it).
     Q_INVOKABLE void onPlayPause();

@@ -11,15 +11,15 @@ HomeScreenState::HomeScreenState(QObject* parent) : QObject(parent) {}
 
 QVariant HomeScreenState::selectedCategory() const
 {
-    return selectedCategory_ ? QVariant::fromValue(*selectedCategory_) : QVariant();
+    return shown_.category ? QVariant::fromValue(*shown_.category) : QVariant();
 }
 
 QString HomeScreenState::markedSlug() const
 {
-    return !showingDownloaded_ && selectedCategory_ ? selectedCategory_->slug() : QString();
+    return !shown_.downloaded && shown_.category ? shown_.category->slug() : QString();
 }
 
-void HomeScreenState::onFirstShown()
+void HomeScreenState::load()
 {
     if (categories_)
         return;
@@ -33,7 +33,7 @@ void HomeScreenState::onFirstShown()
     fetchCategories();
 }
 
-void HomeScreenState::onRetryCategories()
+void HomeScreenState::retryCategories()
 {
     if (categories_ && categories_->status() == PendingResult::Failed)
         fetchCategories();
@@ -49,37 +49,63 @@ void HomeScreenState::fetchCategories()
     emit categoriesChanged();
 }
 
-void HomeScreenState::onCatalogueChanged()
+void HomeScreenState::switchCatalogue()
 {
-    selectedCategory_.reset();
-    searchQuery_.clear();
-    showingDownloaded_ = false;
     fetchCategories();
-    emit changed();
+    show({});
     emit catalogueChanged();
 }
 
-void HomeScreenState::onCategorySelected(const QVariant& category)
+void HomeScreenState::selectCategory(const QVariant& category)
 {
+    Shown next = shown_;
     if (category.canConvert<Category>() && !category.isNull())
-        selectedCategory_ = category.value<Category>();
+        next.category = category.value<Category>();
     else
-        selectedCategory_.reset();
-    showingDownloaded_ = false;
-    emit changed();
+        next.category.reset();
+    next.downloaded = false;
+    show(std::move(next));
 }
 
-void HomeScreenState::onShowDownloaded()
+void HomeScreenState::showDownloaded()
 {
-    showingDownloaded_ = true;
-    searchQuery_.clear();
-    emit changed();
+    Shown next = shown_;
+    next.downloaded = true;
+    next.searchQuery.clear();
+    show(std::move(next));
 }
 
-void HomeScreenState::onSearchChanged(const QString& text)
+void HomeScreenState::setSearchQuery(const QString& text)
 {
-    searchQuery_ = text;
-    emit changed();
+    Shown next = shown_;
+    next.searchQuery = text;
+    show(std::move(next));
+}
+
+void HomeScreenState::show(Shown next)
+{
+    if (next == shown_)
+        return;
+    const QVariant categoryBefore = selectedCategory();
+    const QString slugBefore = selectedSlug();
+    const QString queryBefore = searchQuery();
+    const bool downloadedBefore = showingDownloaded();
+    const bool allMarkedBefore = allWallpapersMarked();
+    const QString markedSlugBefore = markedSlug();
+    shown_ = std::move(next);
+    if (selectedCategory() != categoryBefore)
+        emit selectedCategoryChanged();
+    if (selectedSlug() != slugBefore)
+        emit selectedSlugChanged();
+    if (searchQuery() != queryBefore)
+        emit searchQueryChanged();
+    if (showingDownloaded() != downloadedBefore)
+        emit showingDownloadedChanged();
+    if (allWallpapersMarked() != allMarkedBefore)
+        emit allWallpapersMarkedChanged();
+    if (markedSlug() != markedSlugBefore)
+        emit markedSlugChanged();
+    emit shownChanged();
 }
 
 } // namespace tideglass::ui

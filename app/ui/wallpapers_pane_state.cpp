@@ -30,7 +30,7 @@ void WallpapersPaneState::setHome(HomeScreenState* home)
         disconnect(home_, nullptr, this, nullptr);
     home_ = home;
     if (home_)
-        connect(home_, &HomeScreenState::changed, this, &WallpapersPaneState::followHome);
+        connect(home_, &HomeScreenState::shownChanged, this, &WallpapersPaneState::followHome);
     categorySlug_ = slugOf(category());
     searching_ = searching();
     emit homeChanged();
@@ -104,7 +104,7 @@ void WallpapersPaneState::load()
 void WallpapersPaneState::submitSearch(const QString& text)
 {
     if (home_)
-        home_->onSearchChanged(text);
+        home_->setSearchQuery(text);
     if (trimmed(text).isEmpty())
         fetchListing();
     else
@@ -114,7 +114,7 @@ void WallpapersPaneState::submitSearch(const QString& text)
 void WallpapersPaneState::clearSearch()
 {
     if (home_)
-        home_->onSearchChanged(QString());
+        home_->setSearchQuery(QString());
     fetchListing();
 }
 

@@ -100,7 +100,7 @@ class DownloadedPaneStateTest : public QObject {
     // Lists the folder and waits until its rows are there.
     bool listed(int count)
     {
-        pane()->onFirstShown();
+        pane()->refresh();
         return QTest::qWaitFor([this, count] { return pane()->library()->count() == count; }, 20000);
     }
 
@@ -131,7 +131,7 @@ private slots:
     void listingNewestFirstAndEmpty()
     {
         test::TemporaryHome home;
-        pane()->onFirstShown();
+        pane()->refresh();
         QCOMPARE(listedFiles(), QStringList{});
         const QDateTime now = QDateTime::currentDateTime();
         writeFile(home.downloadsFolder() + "/older-HD.mp4", now.addSecs(-60));

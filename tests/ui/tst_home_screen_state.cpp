@@ -5,8 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 using namespace tideglass;
 using namespace tideglass::ui;
@@ -68,20 +72,40 @@ private slots:
         QFETCH(QString, markedSlug);
 
         HomeScreenState state;
-        state.onCategorySelected(categoryWith(before.slug));
-        state.onSearchChanged(before.query);
+        state.selectCategory(categoryWith(before.slug));
+        state.setSearchQuery(before.query);
         if (before.downloaded)
-            state.onShowDownloaded();
+            state.showDownloaded();
 
-        QSignalSpy rerenders(&state, &HomeScreenState::changed);
+        // Each property's signal fires once when its value changed, else not;
+        // shownChanged once when anything did.
+        const QStringList properties{"selectedCategory",  "selectedSlug",        "searchQuery",
+                                     "showingDownloaded", "allWallpapersMarked", "markedSlug"};
+        QList<QVariant> values;
+        std::vector<std::unique_ptr<QSignalSpy>> notifications;
+        for (const QString& name : properties) {
+            const QMetaProperty property =
+                state.metaObject()->property(state.metaObject()->indexOfProperty(name.toLatin1()));
+            values << property.read(&state);
+            notifications.push_back(std::make_unique<QSignalSpy>(&state, property.notifySignal()));
+        }
+        QSignalSpy shown(&state, &HomeScreenState::shownChanged);
         if (event.startsWith("select "))
-            state.onCategorySelected(categoryWith(event.mid(7) == "none" ? QString() : event.mid(7)));
+            state.selectCategory(categoryWith(event.mid(7) == "none" ? QString() : event.mid(7)));
         else if (event == "downloaded")
-            state.onShowDownloaded();
+            state.showDownloaded();
         else if (event.startsWith("type "))
-            state.onSearchChanged(event.mid(5));
+            state.setSearchQuery(event.mid(5));
 
-        QCOMPARE(rerenders.count(), 1);
+        bool anyChanged = false;
+        for (qsizetype i = 0; i < properties.size(); ++i) {
+            const QMetaProperty property =
+                state.metaObject()->property(state.metaObject()->indexOfProperty(properties[i].toLatin1()));
+            const bool changed = property.read(&state) != values[i];
+            anyChanged = anyChanged || changed;
+            QVERIFY2(notifications[size_t(i)]->count() == (changed ? 1 : 0), qPrintable(properties[i]));
+        }
+        QCOMPARE(shown.count(), anyChanged ? 1 : 0);
         QCOMPARE(state.showingDownloaded(), after.downloaded);
         QCOMPARE(state.selectedSlug(), after.slug);
         QCOMPARE(state.selectedCategory().isValid(), !after.slug.isEmpty());
@@ -97,14 +121,14 @@ private slots:
         server.serveHtml("/", "<a href='/tag:sea/'>Sea</a><a href='/tag:city/'>city</a>");
         HomeScreenState state;
         QVERIFY(!state.categories());
-        state.onFirstShown();
+        state.load();
         PendingResult* categories = state.categories();
         QCOMPARE(categories->status(), PendingResult::Waiting);
         QTRY_COMPARE(categories->status(), PendingResult::Done);
         const QVariantList list = categories->data().toList();
         QCOMPARE(list.size(), 2);
         QCOMPARE(list[0].value<Category>(), Category("city", "city"));
-        state.onFirstShown();
+        state.load();
         QCOMPARE(state.categories(), categories);
         QCOMPARE(server.requestCount(), 1);
     }
@@ -122,7 +146,7 @@ private slots:
         test::FixtureServer server;
         overrideSiteBaseUrl(server.origin());
         HomeScreenState state;
-        state.onFirstShown();
+        state.load();
         QTRY_VERIFY(!QFile::exists(orphan));
         QVERIFY(QFile::exists(video));
     }
@@ -133,7 +157,7 @@ private slots:
         overrideSiteBaseUrl(server.origin());
         server.serveHtml("/", "down", 503);
         HomeScreenState state;
-        state.onFirstShown();
+        state.load();
         QTRY_COMPARE(state.categories()->status(), PendingResult::Failed);
         QCOMPARE(state.categories()->failureText(), QStringLiteral("Exception: Failed to load categories"));
     }

@@ -109,11 +109,11 @@ private slots:
         for (qsizetype i = 0; i < stepList.size(); ++i) {
             const QString step = stepList[i];
             if (step.startsWith("type "))
-                pane.home.onSearchChanged(step.mid(5));
+                pane.home.setSearchQuery(step.mid(5));
             else if (step.startsWith("submit "))
                 pane.state.submitSearch(step.mid(7));
             else if (step.startsWith("select "))
-                pane.home.onCategorySelected(category(step.mid(7) == "none" ? QString() : step.mid(7)));
+                pane.home.selectCategory(category(step.mid(7) == "none" ? QString() : step.mid(7)));
             else if (step == "clear")
                 pane.state.clearSearch();
             else if (step == "retry")
@@ -131,14 +131,14 @@ private slots:
         Pane pane;
         QCOMPARE(pane.state.title(), QString("All wallpapers"));
         QCOMPARE(pane.state.chipLabel(), QString("featured"));
-        pane.home.onCategorySelected(category("sea"));
+        pane.home.selectCategory(category("sea"));
         QCOMPARE(pane.state.title(), QString("SEA"));
         QCOMPARE(pane.state.chipLabel(), QString("sea"));
-        pane.home.onSearchChanged(" cats ");
+        pane.home.setSearchQuery(" cats ");
         QCOMPARE(pane.state.title(), QString("Search: \" cats \""));
         QVERIFY(pane.state.searching());
         QCOMPARE(pane.state.emptyText(), QString("No wallpapers found for \" cats \"."));
-        pane.home.onSearchChanged("   ");
+        pane.home.setSearchQuery("   ");
         QCOMPARE(pane.state.title(), QString("SEA"));
         QCOMPARE(pane.state.emptyText(), QString("No wallpapers found for this category."));
     }
@@ -151,8 +151,8 @@ private slots:
         server_->serve("/tag:sea/1/", slow);
         Pane pane;
         QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Done);
-        pane.home.onCategorySelected(category("sea")); // slow
-        pane.state.submitSearch("cats");               // quick
+        pane.home.selectCategory(category("sea")); // slow
+        pane.state.submitSearch("cats");           // quick
         QPointer<PendingResult> latest = pane.state.wallpapers();
         QTRY_COMPARE(latest->status(), PendingResult::Done);
         QCOMPARE(latest->data().toList().size(), 1);
@@ -320,7 +320,7 @@ private slots:
         QPointer<PendingResult> abandoned = pane.state.nextPage();
         QSignalSpy abandonedChanged(abandoned.data(), &PendingResult::changed);
         if (step == "select")
-            pane.home.onCategorySelected(category("sea"));
+            pane.home.selectCategory(category("sea"));
         else if (step == "submit")
             pane.state.submitSearch("cats");
         else

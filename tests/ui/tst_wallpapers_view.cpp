@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(findItem(root(), "wallpapersEmpty")->property("text").toString(),
                  QString("No wallpapers found for this category."));
 
-        QMetaObject::invokeMethod(home(), "onCategorySelected",
+        QMetaObject::invokeMethod(home(), "selectCategory",
                                   Q_ARG(QVariant, QVariant::fromValue(Category("Sea", "sea"))));
         QTRY_COMPARE(shownText(root(), "paneTitle"), QString("Sea"));
         QCOMPARE(findItem(root(), "paneChip")->childItems().first()->property("text").toString(), QString("sea"));
@@ -736,7 +736,7 @@ private slots:
         open(width);
         QTRY_VERIFY(findItem(root(), "wallpapersEmpty"));
         if (search.isEmpty()) {
-            QMetaObject::invokeMethod(home(), "onCategorySelected",
+            QMetaObject::invokeMethod(home(), "selectCategory",
                                       Q_ARG(QVariant, QVariant::fromValue(Category("Beach", "beach"))));
         } else {
             findItem(root(), "searchField")->forceActiveFocus();

@@ -34,7 +34,7 @@ Rectangle {
             kind: PillButton.Tonal
             iconName: "download_done"
             text: "Downloaded"
-            onClicked: pane.home.onShowDownloaded()
+            onClicked: pane.home.showDownloaded()
         }
         Item { Layout.preferredHeight: 8 }
         PillButton {
@@ -42,7 +42,7 @@ Rectangle {
             kind: PillButton.Text
             iconName: pane.home.allWallpapersMarked ? "check_circle" : "radio_button_unchecked"
             text: "All wallpapers"
-            onClicked: pane.home.onCategorySelected(null)
+            onClicked: pane.home.selectCategory(null)
         }
         Rectangle {
             Layout.fillWidth: true
@@ -59,7 +59,7 @@ Rectangle {
             result: pane.categories
             failureHeading: "Failed to load categories."
             emptyText: "No categories found"
-            onRetry: pane.home.onRetryCategories()
+            onRetry: pane.home.retryCategories()
 
             ListView {
                 id: list
@@ -97,7 +97,7 @@ Rectangle {
                     focusPolicy: Qt.StrongFocus
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
-                    onClicked: pane.home.onCategorySelected(modelData)
+                    onClicked: pane.home.selectCategory(modelData)
                 }
             }
         }

@@ -23,7 +23,7 @@ Item {
             confirmDeletion.open()
         }
     }
-    AfterFirstFrame { onPresented: paneState.onFirstShown() }
+    AfterFirstFrame { onPresented: paneState.refresh() }
 
     ColumnLayout {
         anchors.fill: parent

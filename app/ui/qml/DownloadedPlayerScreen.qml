@@ -19,7 +19,7 @@ Page {
         id: screenState
         file: screen.file
     }
-    AfterFirstFrame { onPresented: screenState.onFirstShown() }
+    AfterFirstFrame { onPresented: screenState.load() }
     // The keys of the player (space, arrows, F) work from the start.
     StackView.onActivated: video.forceActiveFocus()
 

@@ -15,7 +15,7 @@ Page {
 
     background: null
     HomeScreenState { id: homeState }
-    AfterFirstFrame { onPresented: homeState.onFirstShown() }
+    AfterFirstFrame { onPresented: homeState.load() }
 
     header: AppBar {
         title: Product.title

@@ -15,7 +15,7 @@ Page {
     background: null
     SettingsScreenState {
         id: settingsState
-        onCatalogueChanged: settings.home.onCatalogueChanged()
+        onCatalogueChanged: settings.home.switchCatalogue()
     }
 
     header: AppBar {

@@ -24,7 +24,7 @@ Item {
     // The field shows the home's search text, which it edits.
     Connections {
         target: pane.home
-        function onChanged() {
+        function onSearchQueryChanged() {
             if (searchField.text !== pane.home.searchQuery)
                 searchField.text = pane.home.searchQuery;
         }
@@ -52,7 +52,7 @@ Item {
                 border.color: searchField.activeFocus ? ColorScheme.primary : ColorScheme.outline
                 border.width: searchField.activeFocus ? 2 : 1
             }
-            onTextEdited: pane.home.onSearchChanged(text)
+            onTextEdited: pane.home.searchQuery = text
             onAccepted: paneState.submitSearch(text)
 
             AppIcon {
