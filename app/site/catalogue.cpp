@@ -13,6 +13,7 @@
 #include "site_logging.h"
 #include "video_download.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
 
@@ -26,6 +27,8 @@ Task<QList<Category>> fetchMainCategories(std::stop_token stop)
 
 Task<ListingPage> fetchListingPage(PageRequest request, std::stop_token stop)
 {
+    QElapsedTimer clock;
+    clock.start();
     const HtmlDocument page = co_await fetchPage(request.address, request.failureMessage, stop);
     // Reading the records of a listing (a thousand entries, say) happens off
     // the GUI thread too.
@@ -34,6 +37,8 @@ Task<ListingPage> fetchListingPage(PageRequest request, std::stop_token stop)
                            nextPageAddress(page, request.address, request.number)};
     };
     ListingPage listing = co_await OnWorkerThread(read);
+    qCDebug(lcSite) << "Read page" << request.number << "in" << clock.elapsed() << "ms:" << listing.wallpapers.size()
+                    << "records";
     co_return listing;
 }
 

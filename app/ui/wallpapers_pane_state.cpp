@@ -4,6 +4,7 @@
 #include "pending_task.h"
 #include "records_qml.h"
 #include "repository/clipvale_repository.h"
+#include "ui_logging.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,9 +192,12 @@ void WallpapersPaneState::requestNextPage()
     const auto fetch = [&repository, &request](std::stop_token stop) {
         return repository.fetchListingPage(request, std::move(stop));
     };
-    const auto take = [this, listing = listing_](const ListingPage& page) {
-        return QVariant(int(takePage(listing, page).size()));
+    const auto take = [this, listing = listing_, number = request.number](const ListingPage& page) {
+        const qsizetype shown = takePage(listing, page).size();
+        qCDebug(lcUi) << "Page" << number << "shown:" << shown << "new wallpapers";
+        return QVariant(int(shown));
     };
+    qCDebug(lcUi) << "Asking for page" << request.number;
     replacePendingResult(nextPage_, followTask(fetch, take, this));
     emit nextPageChanged();
 }

@@ -2,8 +2,9 @@
 # The UI benchmarks, run by hand (see README.md):
 #   1. start-up: process start to the first presented frame, the app's home
 #      screen against a minimal Qt Quick Controls window in the Material style;
-#   2. the grid with 1,000 wallpapers: resident memory before and after
-#      scrolling to the end and back, and the frame times while scrolling;
+#   2. the grid with 5,000 wallpapers, page after page: resident memory before,
+#      at its peak and after scrolling to the end and back, the frame times
+#      while scrolling, and how long each further page took to show;
 #   3. start-up of the Windows build (build/windows/dist) under Wine against
 #      the Linux build, each from process start to its first presented frame;
 #   4. a second start with a warm preview cache: the first screen of
@@ -15,7 +16,8 @@
 # usage: bench/ui/run.sh [STARTUP_ROUNDS=10] [GRID_ROUNDS=3] [WINE_ROUNDS=0] [PREVIEW_ROUNDS=3]
 #        (0 skips a part)
 # environment: TIDEGLASS_BUILD=build/linux (the app's build directory),
-#              WHEEL_CLICKS_PER_SECOND=20 (the scrolling speed)
+#              WHEEL_CLICKS_PER_SECOND=20 (the scrolling speed),
+#              GRID_WALLPAPERS=5000 (the grid's catalogue)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -23,6 +25,7 @@ startup_rounds=${1:-10}
 grid_rounds=${2:-3}
 wine_rounds=${3:-0}
 preview_rounds=${4:-3}
+grid_wallpapers=${GRID_WALLPAPERS:-5000}
 windows_dist="$root/build/windows/dist"
 app_build=$(cd "$root" && realpath "${TIDEGLASS_BUILD:-build/linux}")
 bench_build="$root/build/bench-ui"
@@ -81,7 +84,8 @@ mkdir -p "$results"
 # A display of our own: the first number with neither a lock nor a socket.
 display=93
 while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp 2>"$scratch/xvfb.log" &
+# The screen is the window's size: the app centres its window, which so sits at 0,0.
+Xvfb ":$display" -screen 0 1280x720x24 -nolisten tcp 2>"$scratch/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
@@ -154,12 +158,13 @@ wait_idle() { # LOG SECONDS
         sleep 0.2
     done
 }
-rss_kib() {
+# The app's resident memory now (VmRSS), or with "peak" its most so far (VmHWM).
+rss_kib() { # [peak]
     if ! kill -0 "$child_pid" 2>/dev/null; then
         echo "the app is gone: it crashed or quit (its log is in $results)" >&2
         exit 1
     fi
-    awk '/^VmRSS:/ { print $2 }' "/proc/$child_pid/status"
+    awk -v field="$([ "${1:-}" = peak ] && echo VmHWM || echo VmRSS):" '$1 == field { print $2 }' "/proc/$child_pid/status"
 }
 screen_sum() { import -window root rgb:- | md5sum | cut -d' ' -f1; }
 
@@ -219,13 +224,15 @@ benchmark_startup() {
     startup_ratio=$(awk -v a="$app_ms" -v b="$bare_ms" 'BEGIN { printf "%.2f", a / b }')
 }
 
-# --- 2. Grid with 1,000 wallpapers ----------------------------------------
+# --- 2. Grid with 5,000 wallpapers ----------------------------------------
 benchmark_grid() {
-    export QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true"
+    # The pane logs asking for a page and adding its cards, the site layer
+    # each page's fetch and parse.
+    export QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true;tideglass.ui.debug=true;tideglass.site.debug=true"
     # The pointer rests in the gap between the first two columns: the wheel
     # reaches the grid, and no card passes under the pointer, so the frames are
     # those of scrolling and loading previews, not of hover effects. The window
-    # is 1280x720 at 0,0: side pane 261 px, pane margins 16, four columns of
+    # is 1280x720, the whole screen: side pane 261 px, pane margins 16, four columns of
     # (987 + 20) / 4 px with 20 px of spacing at their right.
     pointer_x=518
     pointer_y=420
@@ -251,6 +258,22 @@ benchmark_grid() {
     frame_intervals() { # LOG START END
         grep -h 'syncAndRender: frame rendered' "$1" |
             awk -v s="$2" -v e="$3" '$1 >= s && $1 <= e { if (seen) printf "%.3f\n", ($1 - last) * 1000; last = $1; seen = 1 }'
+    }
+    # Each page after the first: from asking for it to the first frame
+    # presented after its cards were added, against its fetch and parse
+    # alone: "PAGE WAIT_MS FETCH_AND_PARSE_MS RATIO", one a line.
+    page_waits() { # LOG
+        awk '
+            function after(word,   i) { for (i = 1; i < NF; i++) if ($i == word) return $(i + 1) }
+            /Asking for page/ { asked[$NF] = $1 }
+            /Read page [0-9]+ in/ { read[after("page")] = after("in") }
+            /Page [0-9]+ shown:/ { n = after("Page"); sub(":", "", n); adding[n] = 1 }
+            /syncAndRender: frame rendered/ { for (n in adding) { drawn[n] = $1; delete adding[n] } }
+            END {
+                for (n in drawn)
+                    if ((n in asked) && read[n] > 0)
+                        printf "%d %.1f %d %.2f\n", n, (drawn[n] - asked[n]) * 1000, read[n], (drawn[n] - asked[n]) * 1000 / read[n]
+            }' "$1" | sort -n
     }
     p95() { sort -g | awk '{ v[NR] = $1 } END { if (NR) { i = int(0.95 * NR + 0.999999); print v[i < 1 ? 1 : i] } }'; }
     # The frames over 50 ms of one scroll: "START END" of each, one a line.
@@ -290,7 +313,7 @@ benchmark_grid() {
     }
 
     echo
-    echo "== grid: memory and frame times ($grid_rounds rounds; $clicks_per_second wheel clicks a second)"
+    echo "== grid: memory, frame times and pages ($grid_wallpapers wallpapers; $grid_rounds rounds; $clicks_per_second wheel clicks a second)"
     : >"$scratch/rss-empty"
     # The empty window: the same app and screens with nothing to list (no site
     # answers, so both panes show their failure text).
@@ -307,8 +330,8 @@ benchmark_grid() {
         sleep 0.5
     done
 
-    start_site 1000
-    : >"$scratch/rss-top" >"$scratch/rss-end" >"$scratch/rss-back" >"$scratch/max" >"$scratch/p95" >"$scratch/all" >"$scratch/slow-unstolen"
+    start_site "$grid_wallpapers"
+    : >"$scratch/rss-top" >"$scratch/rss-end" >"$scratch/rss-back" >"$scratch/rss-peak" >"$scratch/pages" >"$scratch/max" >"$scratch/p95" >"$scratch/all" >"$scratch/slow-unstolen"
     for round in $(seq "$grid_rounds"); do
         log="$results/grid-$round.log"
         rm -rf "$XDG_CACHE_HOME" # every round fetches its previews, as the first start does
@@ -335,6 +358,7 @@ benchmark_grid() {
         up_end=$(last_frame "$log")
         wait_idle "$log" 2
         back=$(rss_kib)
+        peak=$(rss_kib peak)
         import -window root -crop 1280x720+0+0 "$results/grid-back.png"
         kill "$sampler_pid" && wait "$sampler_pid" 2>/dev/null || true
         sampler_pid=
@@ -356,9 +380,12 @@ benchmark_grid() {
             echo "$slow_spans" | cpu_shares "$results/cpu-$round.log" each | awk '$2 < 20' >>"$scratch/slow-unstolen"
         fi
         echo "$top" >>"$scratch/rss-top"; echo "$end" >>"$scratch/rss-end"; echo "$back" >>"$scratch/rss-back"
+        echo "$peak" >>"$scratch/rss-peak"
+        page_waits "$log" >"$scratch/round-pages"
+        cat "$scratch/round-pages" >>"$scratch/pages"
         echo "$max" >>"$scratch/max"; echo "$p" >>"$scratch/p95"
-        printf 'round %s: RSS top %s, end %s, back %s MB; down %.1f s, up %.1f s; %d frames, max %.1f ms, p95 %.1f ms, %d over 50 ms\n' \
-            "$round" "$(echo "$top" | mb)" "$(echo "$end" | mb)" "$(echo "$back" | mb)" \
+        printf 'round %s: RSS top %s, end %s, back %s, peak %s MB; down %.1f s, up %.1f s; %d frames, max %.1f ms, p95 %.1f ms, %d over 50 ms\n' \
+            "$round" "$(echo "$top" | mb)" "$(echo "$end" | mb)" "$(echo "$back" | mb)" "$(echo "$peak" | mb)" \
             "$(awk -v a="$down_start" -v b="$down_end" 'BEGIN { print b - a }')" \
             "$(awk -v a="$up_start" -v b="$up_end" 'BEGIN { print b - a }')" \
             "$frames" "$max" "$p" "$slow"
@@ -369,11 +396,15 @@ benchmark_grid() {
             printf '; during the frames over 50 ms: %s%%, %s%%' "$others" "$stolen"
         fi
         echo
+        printf '         %d further pages shown: wait over fetch and parse, median %sx, most %sx\n' \
+            "$(wc -l <"$scratch/round-pages")" "$(cut -d' ' -f4 "$scratch/round-pages" | median)" \
+            "$(cut -d' ' -f4 "$scratch/round-pages" | sort -g | tail -n 1)"
         sleep 0.5
     done
     stop_site
 
     empty=$(median <"$scratch/rss-empty")
+    peak_growth=$(awk -v p="$(median <"$scratch/rss-peak")" -v e="$empty" 'BEGIN { printf "%.1f", (p - e) * 1024 / 1e6 }')
     back=$(median <"$scratch/rss-back")
     end=$(median <"$scratch/rss-end")
     growth=$(awk -v b="$back" -v e="$empty" 'BEGIN { printf "%.1f", (b - e) * 1024 / 1e6 }')
@@ -459,7 +490,11 @@ report_startup() {
 report_grid() {
     printf 'memory     RSS empty window %s MB; listing shown %s MB; at the end %s MB; back at the top %s MB\n' \
         "$(echo "$empty" | mb)" "$(median <"$scratch/rss-top" | mb)" "$(echo "$end" | mb)" "$(echo "$back" | mb)"
-    printf '           back at the top minus the empty window: %s MB (target <= 150 MB: %s)\n' "$growth" "$(verdict "$growth" 150)"
+    printf '           back at the top minus the empty window: %s MB (target with 1,000 wallpapers <= 150 MB: %s)\n' "$growth" "$(verdict "$growth" 150)"
+    printf '           peak minus the empty window: %s MB (target with 5,000 wallpapers <= 250 MB: %s)\n' "$peak_growth" "$(verdict "$peak_growth" 250)"
+    printf 'pages      %d further pages over all rounds: wait from asking to the cards drawn over the fetch and parse alone, median %sx, most %sx (target <= 1.5x: %s)\n' \
+        "$(wc -l <"$scratch/pages")" "$(cut -d' ' -f4 "$scratch/pages" | median)" "$(cut -d' ' -f4 "$scratch/pages" | sort -g | tail -n 1)" \
+        "$(verdict "$(cut -d' ' -f4 "$scratch/pages" | sort -g | tail -n 1)" 1.5)"
     printf 'frames     max %s ms, p95 %s ms (medians of the rounds); over all rounds max %s ms, p95 %s ms, %d of %d over 50 ms (target: none: %s)\n' \
         "$(median <"$scratch/max")" "$(median <"$scratch/p95")" "$(sort -g "$scratch/all" | tail -n 1)" "$(p95 <"$scratch/all")" \
         "$(awk '$1 > 50' "$scratch/all" | wc -l)" "$(wc -l <"$scratch/all")" "$(verdict "$(sort -g "$scratch/all" | tail -n 1)" 50)"
