@@ -3,8 +3,7 @@
 #include "content_decoder.h"
 #include "core/failure.h"
 #include "core/owned_threads.h"
-
-#include <curl/curl.h>
+#include "curl_library.h"
 
 #include <QSet>
 
@@ -21,22 +20,13 @@ constexpr long receiveBufferBytes = 512 * 1024;
 // As many content codings as curl's own decoding takes.
 constexpr qsizetype maximumContentCodings = 5;
 
-void initialiseCurlOnce()
-{
-    // curl's global set-up is not safe to run on two threads at once; a
-    // function-local static is initialised exactly once.
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (initialised != CURLE_OK)
-        throw PlatformError(QString::fromUtf8(curl_easy_strerror(initialised)));
-}
-
 struct CurlHandleDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { curlLibrary().easyCleanup(handle); }
 };
 using CurlHandle = std::unique_ptr<CURL, CurlHandleDeleter>;
 
 struct CurlListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curlLibrary().slistFreeAll(list); }
 };
 
 // The state of one transfer, reached from curl's callbacks.
@@ -83,7 +73,7 @@ public:
         if (bodySkipped_)
             return head_;
         if (code != CURLE_OK)
-            throw PlatformError(QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code)));
+            throw PlatformError(QString::fromUtf8(*errorText ? errorText : curlLibrary().easyStrerror(code)));
         if (!deliverHead()) // a body of no bytes reaches no readBody
             return head_;
         for (const auto& decoder : decoders_)
@@ -175,9 +165,9 @@ private:
             return headAccepted_;
         headDelivered_ = true;
         long status = 0;
-        curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
+        curlLibrary().easyGetinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
         curl_off_t length = -1;
-        curl_easy_getinfo(handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        curlLibrary().easyGetinfo(handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         head_.status = int(status);
         head_.contentLength = length;
         headAccepted_ = reader_.acceptHead(head_);
@@ -245,8 +235,8 @@ int onProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 ResponseHead runHttpGet(const HttpRequest& request, ResponseReader& reader)
 {
-    initialiseCurlOnce();
-    const CurlHandle handle(curl_easy_init());
+    const CurlLibrary& library = curlLibrary();
+    const CurlHandle handle(library.easyInit());
     if (!handle)
         throw PlatformError(QStringLiteral("Cannot start an HTTP transfer"));
     CURL* curl = handle.get();
@@ -255,39 +245,39 @@ ResponseHead runHttpGet(const HttpRequest& request, ResponseReader& reader)
     const QByteArray url = request.url.toEncoded();
     const QByteArray range = request.rangeFrom ? QByteArray::number(*request.rangeFrom) + '-' : QByteArray();
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, maximumRedirects);
-    curl_easy_setopt(curl, CURLOPT_PROXY, ""); // no proxy from the environment
+    library.easySetopt(curl, CURLOPT_URL, url.constData());
+    library.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    library.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    library.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    library.easySetopt(curl, CURLOPT_MAXREDIRS, maximumRedirects);
+    library.easySetopt(curl, CURLOPT_PROXY, ""); // no proxy from the environment
 #ifdef Q_OS_WIN
     // Schannel fails a certificate whose revocation list cannot be reached,
     // as behind many proxies; a certificate found revoked still fails.
-    curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_REVOKE_BEST_EFFORT));
+    library.easySetopt(curl, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_REVOKE_BEST_EFFORT));
 #endif
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // safe on any thread
-    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, receiveBufferBytes);
+    library.easySetopt(curl, CURLOPT_NOSIGNAL, 1L); // safe on any thread
+    library.easySetopt(curl, CURLOPT_BUFFERSIZE, receiveBufferBytes);
     // curl's own decoding cannot tell a cut compressed stream from a whole one.
-    curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    library.easySetopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     const std::unique_ptr<curl_slist, CurlListDeleter> headers(
-        curl_slist_append(nullptr, ("Accept-Encoding: " + request.acceptEncoding).constData()));
+        library.slistAppend(nullptr, ("Accept-Encoding: " + request.acceptEncoding).constData()));
     // Appending to a list that has an entry yields that same list.
     if (request.rangeFrom && !request.ifRange.isEmpty())
-        curl_slist_append(headers.get(), ("If-Range: " + request.ifRange).constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+        library.slistAppend(headers.get(), ("If-Range: " + request.ifRange).constData());
+    library.easySetopt(curl, CURLOPT_HTTPHEADER, headers.get());
     if (request.rangeFrom)
-        curl_easy_setopt(curl, CURLOPT_RANGE, range.constData());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        library.easySetopt(curl, CURLOPT_RANGE, range.constData());
+    library.easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    library.easySetopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    library.easySetopt(curl, CURLOPT_HEADERDATA, &transfer);
+    library.easySetopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    library.easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+    library.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    library.easySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    library.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = library.easyPerform(curl);
     return transfer.finish(code, errorText);
 }
 
