@@ -32,6 +32,9 @@ constexpr MpvOption probeOptions[] = {
     {"sid", "no"},
     {"pause", "yes"},
     {"hwdec", "no"},
+    // One decoding thread: probes run side by side, and each frame thread
+    // would hold full-size frames of its own.
+    {"vd-lavc-threads", "1"},
     // A small read-ahead: only the first second of the file is wanted.
     {"cache", "no"},
     {"demuxer-max-bytes", "8MiB"},

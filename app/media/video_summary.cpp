@@ -14,6 +14,10 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#ifdef __GLIBC__
+#  include <malloc.h>
+#endif
+
 namespace tideglass {
 namespace {
 
@@ -84,6 +88,16 @@ QString temporaryFramePath(const QDir& folder)
     return frame.fileName();
 }
 
+// Each probe runs on a new thread, and glibc keeps what a thread's arena
+// freed (the decoder's full-size frames, tens of megabytes a probe) for that
+// arena's next use, which never comes: it goes back to the system instead.
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 QString thumbnailCacheFolder()
@@ -109,6 +123,7 @@ VideoSummary summarizeVideo(const QString& file, const QString& cacheFolder, std
     folder.mkpath(QStringLiteral("."));
     const QString framePath = temporaryFramePath(folder);
     const std::optional<VideoFacts> facts = probeVideo(file, framePath, stop);
+    giveBackFreedMemory();
     VideoSummary summary;
     if (facts) {
         const QString kept = folder.filePath(key + QStringLiteral(".jpg"));

@@ -95,7 +95,11 @@ int main(int argc, char* argv[])
     QQuickStyle::setStyle(QStringLiteral("Material"));
     std::setlocale(LC_NUMERIC, "C");             // as the engine does, for libmpv
     tideglassVideoOutputPluginRegister(nullptr); // as the host does
+    // The window that tests load keeps its caches in a folder of its own; the
+    // second start of a run must find the first one's thumbnails.
+    const QByteArray cacheFolder = qgetenv("XDG_CACHE_HOME");
     const std::unique_ptr<QQuickView> view = tideglass::test::loadMainWindow({1280, 900});
+    qputenv("XDG_CACHE_HOME", cacheFolder);
     if (view->status() != QQuickView::Ready)
         return 1;
     view->show();
