@@ -13,6 +13,11 @@ namespace tideglass {
 // port can be had.
 void serveBuiltInCatalogueWhenInForce();
 
+// Serves it, as above, when an address of the catalogue in force is first
+// asked for (site_address.h) rather than at once: the first frame does not
+// wait for the server to load.
+void serveBuiltInCatalogueOnFirstUse();
+
 // Stops serving it (when the window goes; also at exit).
 void stopBuiltInCatalogue();
 

@@ -13,6 +13,7 @@ struct OriginOverride {
     QMutex mutex;
     QString origin;
     QString builtInOrigin;
+    void (*serveBuiltIn)() = nullptr;
 };
 
 OriginOverride& originOverride()
@@ -90,11 +91,19 @@ QString escapedAsBrowsersDo(const QString& address)
 QString siteBaseUrl()
 {
     OriginOverride& override = originOverride();
-    const QMutexLocker lock(&override.mutex);
+    QMutexLocker lock(&override.mutex);
     if (!override.origin.isEmpty())
         return override.origin;
     const QString build = buildSiteBaseUrl();
-    return build.isEmpty() ? override.builtInOrigin : build;
+    if (!build.isEmpty())
+        return build;
+    if (override.builtInOrigin.isEmpty() && override.serveBuiltIn) {
+        const auto serve = override.serveBuiltIn;
+        lock.unlock(); // serving sets the origin
+        serve();
+        lock.relock();
+    }
+    return override.builtInOrigin;
 }
 
 QString buildSiteBaseUrl()
@@ -126,6 +135,13 @@ void setBuiltInCatalogueOrigin(const QString& origin)
     OriginOverride& override = originOverride();
     const QMutexLocker lock(&override.mutex);
     override.builtInOrigin = origin;
+}
+
+void whenBuiltInCatalogueFirstUsed(void (*serve)())
+{
+    OriginOverride& override = originOverride();
+    const QMutexLocker lock(&override.mutex);
+    override.serveBuiltIn = serve;
 }
 
 bool isBuiltInCatalogueAddress(const QString& address)

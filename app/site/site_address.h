@@ -24,6 +24,10 @@ bool buildCatalogueInForce();
 bool builtInCatalogueInForce();
 // Where the built-in catalogue is served, once it is.
 void setBuiltInCatalogueOrigin(const QString& origin);
+// What siteBaseUrl() runs, on the thread that asks, while the built-in
+// catalogue is in force and not yet served; it is to serve it and set its
+// origin.
+void whenBuiltInCatalogueFirstUsed(void (*serve)());
 // Whether the address is one of the built-in catalogue's while it is served.
 bool isBuiltInCatalogueAddress(const QString& address);
 

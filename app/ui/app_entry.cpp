@@ -46,7 +46,8 @@ extern "C" Q_DECL_EXPORT int tideglassAppMain(void* view, int argumentCount, con
         qCWarning(tideglass::lcUi).noquote() << "--site is not an http or https origin, ignored:" << *site;
         tideglass::applyCatalogueAddress(std::nullopt);
     }
-    tideglass::serveBuiltInCatalogueWhenInForce();
+    // Served once the screens first ask for it, after the first frame.
+    tideglass::serveBuiltInCatalogueOnFirstUse();
     auto* quickView = static_cast<QQuickView*>(view);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     quickView->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -171,14 +171,15 @@ private slots:
         server_.reset();
     }
 
-    // With no address chosen, the program serves its own catalogue and shows
-    // it, pictures and all, whatever listens on the sample site's usual port.
+    // With no address chosen, the program serves its own catalogue, from the
+    // screens' first request on as the app does, and shows it, pictures and
+    // all, whatever listens on the sample site's usual port.
     void builtInCatalogueIsShownWhenNoneIsChosen()
     {
         overrideSiteBaseUrl(QString());
-        serveBuiltInCatalogueWhenInForce();
+        stopBuiltInCatalogue();
+        serveBuiltInCatalogueOnFirstUse();
         QVERIFY(builtInCatalogueInForce());
-        QVERIFY(siteBaseUrl().startsWith("http://127.0.0.1:"));
         open();
         QTRY_VERIFY_WITH_TIMEOUT(findItem(root(), "categoryList")->property("count").toInt() > 1, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -188,6 +189,7 @@ private slots:
                                            item->property("shown").toBool();
                                 }),
             30000);
+        QVERIFY(siteBaseUrl().startsWith("http://127.0.0.1:"));
         screenshot("built-in-catalogue");
     }
 
