@@ -494,9 +494,9 @@ private slots:
         }
         screenshot("grid-focus-below-the-fold");
 
-        // Shift+Tab walks the same way back over the last six cards, each
-        // card before its buttons.
-        const int backSteps = 3 * 6;
+        // Shift+Tab walks the same way back to the first card, past the top
+        // of the view as it was scrolled, each card before its buttons.
+        const int backSteps = steps;
         QStringList backward{described()};
         for (int i = 0; i < backSteps; ++i) {
             QVERIFY(pagesSettle());
