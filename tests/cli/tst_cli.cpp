@@ -193,13 +193,7 @@ private slots:
         QCOMPARE(cli({"search", " ", "--pages", "all"}).out.trimmed(), QByteArray("[]"));
     }
 
-    void pagesFollowTheNextLinks_data()
-    {
-        QTest::addColumn<int>("row");
-        const std::vector<test::PaginationMarkup> markups = test::paginationMarkups();
-        for (size_t row = 0; row < markups.size(); ++row)
-            QTest::newRow(markups[row].name) << int(row);
-    }
+    void pagesFollowTheNextLinks_data() { test::addPaginationMarkupRows(); }
 
     // Every page of the listing, or the failure of the first page that fails:
     // never part of a listing reported as all of it.

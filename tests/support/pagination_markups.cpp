@@ -1,5 +1,7 @@
 #include "pagination_markups.h"
 
+#include <QTest>
+
 namespace tideglass::test {
 namespace {
 
@@ -69,6 +71,14 @@ std::vector<PaginationMarkup> paginationMarkups()
          {"/page/2/"},
          QStringLiteral("Exception: Failed to load wallpapers")},
     };
+}
+
+void addPaginationMarkupRows()
+{
+    QTest::addColumn<int>("row");
+    const std::vector<PaginationMarkup> markups = paginationMarkups();
+    for (size_t row = 0; row < markups.size(); ++row)
+        QTest::newRow(markups[row].name) << int(row);
 }
 
 void servePaginationMarkup(FixtureServer& server, const PaginationMarkup& markup)

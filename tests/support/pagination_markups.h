@@ -20,6 +20,8 @@ struct PaginationMarkup {
 };
 
 std::vector<PaginationMarkup> paginationMarkups();
+// A data function's rows: an int column "row", one row per markup by name.
+void addPaginationMarkupRows();
 
 // Serves the markup's pages; /page/2/ fails with a 500 unless one of them is it.
 void servePaginationMarkup(FixtureServer& server, const PaginationMarkup& markup);

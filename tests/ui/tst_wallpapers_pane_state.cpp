@@ -215,13 +215,7 @@ private slots:
     // Pages asked for one after another until the listing ends, over the
     // pagination markups that sites use: what the grid shows, and which
     // pages were asked for (each once).
-    void pagesFollowTheNextLinks_data()
-    {
-        QTest::addColumn<int>("row");
-        const std::vector<test::PaginationMarkup> markups = test::paginationMarkups();
-        for (size_t row = 0; row < markups.size(); ++row)
-            QTest::newRow(markups[row].name) << int(row);
-    }
+    void pagesFollowTheNextLinks_data() { test::addPaginationMarkupRows(); }
 
     void pagesFollowTheNextLinks()
     {
