@@ -89,8 +89,9 @@ class QuitConfirmationViewTest : public QObject {
 
     QQuickItem* shown(const QString& name) const { return test::findItem(view_->contentItem(), name, true); }
     QObject* dialog() const { return view_->rootObject()->findChild<QObject*>("quitDialog"); }
-    bool dialogOpen() const { return dialog()->property("opened").toBool(); }
-    bool dialogGone() const { return !dialog()->property("visible").toBool(); }
+    // The dialog is made when the first close waits for the user.
+    bool dialogOpen() const { return dialog() && dialog()->property("opened").toBool(); }
+    bool dialogGone() const { return !dialog() || !dialog()->property("visible").toBool(); }
     DownloadList* downloads() const { return DownloadList::of(view_->rootObject()); }
     QuitConfirmation* confirmation() const { return QuitConfirmation::of(view_->rootObject()); }
 

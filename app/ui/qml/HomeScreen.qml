@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tideglass
 
 // The root page: app bar with the downloads, Settings and About actions, the
@@ -12,6 +13,8 @@ Page {
     objectName: "homeScreen"
 
     property alias state: homeState
+    // Made when first opened, so that the first frame does not wait for it.
+    property T.Popup downloadsPanel: null
 
     background: null
     HomeScreenState { id: homeState }
@@ -20,8 +23,8 @@ Page {
     header: AppBar {
         title: Product.title
         DownloadsButton {
-            panelShown: downloadsPanel.visible
-            onClicked: downloadsPanel.open()
+            panelShown: homeScreen.downloadsPanel !== null && homeScreen.downloadsPanel.visible
+            onClicked: homeScreen.openDownloadsPanel()
         }
         IconButton {
             objectName: "settingsButton"
@@ -37,9 +40,10 @@ Page {
         }
         Item { width: 6; height: 1 }
     }
-    DownloadsPanel {
-        id: downloadsPanel
-        pages: homeScreen.StackView.view
+    function openDownloadsPanel() {
+        if (!downloadsPanel)
+            downloadsPanel = Qt.createComponent("DownloadsPanel.qml").createObject(homeScreen, { pages: homeScreen.StackView.view });
+        downloadsPanel.open();
     }
 
     RowLayout {

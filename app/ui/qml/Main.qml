@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Tideglass
 
 // The window's content: one dark Material theme whatever the system says,
@@ -11,6 +12,7 @@ Page {
     readonly property bool fullScreen: Window.window !== null && Window.window.visibility === Window.FullScreen
     // Long texts wrap or elide down to this size; below it they could not.
     readonly property size minimumSize: Product.minimumWindowSize
+    property T.Dialog quitDialog: null
 
     Material.theme: Material.Dark
     Material.primary: ColorScheme.primary
@@ -102,5 +104,14 @@ Page {
         visible: root.fullScreen && MessageHost.showing
     }
 
-    QuitDialog {}
+    // Made when a close first waits for the user, so that the first frame
+    // does not wait for it; it opens and closes itself from then on.
+    Connections {
+        target: QuitConfirmation
+        enabled: root.quitDialog === null
+        function onAskingChanged() {
+            if (QuitConfirmation.asking)
+                root.quitDialog = Qt.createComponent("QuitDialog.qml").createObject(root);
+        }
+    }
 }

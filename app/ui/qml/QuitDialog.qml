@@ -23,6 +23,11 @@ Dialog {
     focus: true
     closePolicy: Popup.CloseOnEscape
 
+    // Made while the first question is asked.
+    Component.onCompleted: {
+        if (QuitConfirmation.asking)
+            open();
+    }
     onAccepted: QuitConfirmation.quit()
     onRejected: QuitConfirmation.cancel()
 
