@@ -7,6 +7,10 @@
 
 #include <mutex>
 
+#ifdef __GLIBC__
+#  include <malloc.h>
+#endif
+
 namespace tideglass {
 namespace {
 
@@ -88,12 +92,26 @@ QString load(MpvApi& api)
     return {};
 }
 
+// Decoders allocate and free frames of megabytes. glibc maps such a block on
+// its own at first, but once one is freed it raises its threshold to that
+// size and serves the next ones from its arenas, which keep what they free:
+// a few probes later the process holds tens of megabytes of freed frames. A
+// fixed threshold keeps every block from 1 MiB up mapped on its own, and
+// given back when freed; smaller ones, such as preview images, stay as they were.
+void giveLargeBlocksBackWhenFreed()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
+}
+
 } // namespace
 
 bool initializePlaybackLibrary(QString* error)
 {
     PlaybackLibrary& library = playbackLibrary();
     std::call_once(library.once, [&library] {
+        giveLargeBlocksBackWhenFreed();
         library.error = load(library.api);
         library.loaded = library.error.isEmpty();
     });
