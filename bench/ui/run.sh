@@ -261,18 +261,21 @@ benchmark_grid() {
     }
     # Each page after the first: from asking for it to the first frame
     # presented after its cards were added, against its fetch and parse
-    # alone: "PAGE WAIT_MS FETCH_AND_PARSE_MS RATIO", one a line.
+    # alone, and where the rest went: from the read to the cards added, and
+    # from there to that frame. "PAGE WAIT_MS FETCH_AND_PARSE_MS RATIO
+    # TO_ADDED_MS TO_DRAWN_MS", one a line.
     page_waits() { # LOG
         awk '
             function after(word,   i) { for (i = 1; i < NF; i++) if ($i == word) return $(i + 1) }
             /Asking for page/ { asked[$NF] = $1 }
-            /Read page [0-9]+ in/ { read[after("page")] = after("in") }
-            /Page [0-9]+ shown:/ { n = after("Page"); sub(":", "", n); adding[n] = 1 }
+            /Read page [0-9]+ in/ { read[after("page")] = after("in"); readAt[after("page")] = $1 }
+            /Page [0-9]+ shown:/ { n = after("Page"); sub(":", "", n); adding[n] = 1; added[n] = $1 }
             /syncAndRender: frame rendered/ { for (n in adding) { drawn[n] = $1; delete adding[n] } }
             END {
                 for (n in drawn)
                     if ((n in asked) && read[n] > 0)
-                        printf "%d %.1f %d %.2f\n", n, (drawn[n] - asked[n]) * 1000, read[n], (drawn[n] - asked[n]) * 1000 / read[n]
+                        printf "%d %.1f %d %.2f %.1f %.1f\n", n, (drawn[n] - asked[n]) * 1000, read[n],
+                               (drawn[n] - asked[n]) * 1000 / read[n], (added[n] - readAt[n]) * 1000, (drawn[n] - added[n]) * 1000
             }' "$1" | sort -n
     }
     p95() { sort -g | awk '{ v[NR] = $1 } END { if (NR) { i = int(0.95 * NR + 0.999999); print v[i < 1 ? 1 : i] } }'; }
@@ -495,6 +498,8 @@ report_grid() {
     printf 'pages      %d further pages over all rounds: wait from asking to the cards drawn over the fetch and parse alone, median %sx, most %sx (target <= 1.5x: %s)\n' \
         "$(wc -l <"$scratch/pages")" "$(cut -d' ' -f4 "$scratch/pages" | median)" "$(cut -d' ' -f4 "$scratch/pages" | sort -g | tail -n 1)" \
         "$(verdict "$(cut -d' ' -f4 "$scratch/pages" | sort -g | tail -n 1)" 1.5)"
+    printf '           beyond the fetch and parse (medians): %s ms from the read to the cards added, %s ms from there to the next frame\n' \
+        "$(cut -d' ' -f5 "$scratch/pages" | median)" "$(cut -d' ' -f6 "$scratch/pages" | median)"
     printf 'frames     max %s ms, p95 %s ms (medians of the rounds); over all rounds max %s ms, p95 %s ms, %d of %d over 50 ms (target: none: %s)\n' \
         "$(median <"$scratch/max")" "$(median <"$scratch/p95")" "$(sort -g "$scratch/all" | tail -n 1)" "$(p95 <"$scratch/all")" \
         "$(awk '$1 > 50' "$scratch/all" | wc -l)" "$(wc -l <"$scratch/all")" "$(verdict "$(sort -g "$scratch/all" | tail -n 1)" 50)"
