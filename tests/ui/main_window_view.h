@@ -5,9 +5,11 @@
 #include "temporary_cache.h"
 
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QSize>
 #include <QString>
+#include <QTest>
 
 #include <memory>
 
@@ -25,6 +27,12 @@ inline std::unique_ptr<QQuickView> loadMainWindow(QSize size)
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->resize(size);
     view->setSource(QUrl("qrc:/qt/qml/Tideglass/qml/Main.qml"));
+    // The home screen makes its main pane in the background; the tests start
+    // from the whole screen.
+    const QObject* mainPane = view->rootObject() ? view->rootObject()->findChild<QObject*>("mainPane") : nullptr;
+    const auto paneMade = [mainPane] { return mainPane->property("item").value<QObject*>() != nullptr; };
+    if (mainPane && !QTest::qWaitFor(paneMade))
+        qWarning("The home screen's main pane was not made");
     return view;
 }
 

@@ -18,7 +18,13 @@ Page {
 
     background: null
     HomeScreenState { id: homeState }
-    AfterFirstFrame { onPresented: homeState.load() }
+    AfterFirstFrame {
+        onPresented: {
+            // Later panes are made at once: a switch never shows an empty pane.
+            mainPane.asynchronous = false;
+            homeState.load();
+        }
+    }
 
     header: AppBar {
         title: Product.title
@@ -66,6 +72,9 @@ Page {
         Loader {
             id: mainPane
             objectName: "mainPane"
+            // The first pane is made while the window's first frame is drawn,
+            // which then shows the app bar and the categories sooner.
+            asynchronous: true
             Layout.fillWidth: true
             Layout.fillHeight: true
 
