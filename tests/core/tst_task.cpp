@@ -217,6 +217,9 @@ private slots:
         caller.request_stop();
         QCOMPARE(test::runToEnd(std::move(first)).failureText(), QStringLiteral("Cancelled"));
         QVERIFY(firstStopped);
+        // The thread says it ended only after it posted the resumption that
+        // finished the coroutine, so on a busy machine it may still be winding down.
+        QTRY_COMPARE(runningOwnedThreads(), 0);
 
         bool secondStopped = false;
         untilStopped({}, secondStopped).detach();
