@@ -15,7 +15,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-thread_local std::stop_token thisThreadStop;
+// A plain pointer to the token on the owned thread's own stack: a thread_local
+// with a destructor is unsafe with MinGW's emulated TLS, whose storage can be
+// freed before the destructor runs, which then writes into freed memory.
+thread_local const std::stop_token* thisThreadStop = nullptr;
 
 struct OwnedThread {
     std::jthread thread;
@@ -51,13 +54,14 @@ void runOwned(const std::stop_token& fromOwner, const std::stop_token& fromCalle
     std::stop_source stop;
     const std::stop_callback ownerStops(fromOwner, [&stop] { stop.request_stop(); });
     const std::stop_callback callerStops(fromCaller, [&stop] { stop.request_stop(); });
-    thisThreadStop = stop.get_token();
+    const std::stop_token token = stop.get_token();
+    thisThreadStop = &token;
     try {
         work();
     } catch (...) {
         qCWarning(lcCore) << "An owned thread's work failed and was dropped";
     }
-    thisThreadStop = {};
+    thisThreadStop = nullptr;
 }
 
 // Joins the threads that have ended (at once: they have) and forgets them.
@@ -137,7 +141,7 @@ void settleBackgroundWorkAtExit()
 
 std::stop_token stopTokenOfThisThread()
 {
-    return thisThreadStop;
+    return thisThreadStop ? *thisThreadStop : std::stop_token();
 }
 
 int runningOwnedThreads()
