@@ -10,6 +10,7 @@
 #include "site/catalogue_address.h"
 #include "ui_logging.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
@@ -17,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <optional>
@@ -34,6 +36,15 @@ QUrl mainScreen()
 // made it, it holds the loaded types in the engine's cache, where the view's
 // own, synchronous load finds them, or waits for them to be done.
 QPointer<QQmlComponent> mainScreenLoading;
+
+// Filling the font database (fontconfig reads its configuration and its
+// caches) takes some 4 ms, which would otherwise fall to the QML loading
+// thread or the GUI thread when the first text asks for a font. The database
+// is thread-safe: whoever asks while it is being filled waits for it.
+void fillFontDatabaseInTheBackground()
+{
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+}
 
 // What the window's content needs of the engine before it is loaded: the
 // style of its controls and where its module lies.
@@ -65,6 +76,7 @@ std::optional<QString> siteOption(int count, const char* const* arguments)
 extern "C" Q_DECL_EXPORT void tideglassAppPreload(void* qmlEngine)
 {
     auto& engine = *static_cast<QQmlEngine*>(qmlEngine);
+    fillFontDatabaseInTheBackground();
     prepareEngine(engine);
     mainScreenLoading = new QQmlComponent(&engine, mainScreen(), QQmlComponent::Asynchronous, &engine);
 }
