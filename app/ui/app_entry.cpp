@@ -10,11 +10,15 @@
 #include "site/catalogue_address.h"
 #include "ui_logging.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <optional>
@@ -22,6 +26,33 @@
 Q_IMPORT_QML_PLUGIN(TideglassPlugin)
 
 namespace {
+
+QUrl mainScreen()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tideglass/qml/Main.qml"));
+}
+
+// The window's content as the preload started loading it. Until the view has
+// made it, it holds the loaded types in the engine's cache, where the view's
+// own, synchronous load finds them, or waits for them to be done.
+QPointer<QQmlComponent> mainScreenLoading;
+
+// Filling the font database (fontconfig reads its configuration and its
+// caches) takes some 4 ms, which would otherwise fall to the QML loading
+// thread or the GUI thread when the first text asks for a font. The database
+// is thread-safe: whoever asks while it is being filled waits for it.
+void fillFontDatabaseInTheBackground()
+{
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+}
+
+// What the window's content needs of the engine before it is loaded: the
+// style of its controls and where its module lies.
+void prepareEngine(QQmlEngine& engine)
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
 
 // The value of `--site ORIGIN` or `--site=ORIGIN`, the last one given.
 std::optional<QString> siteOption(int count, const char* const* arguments)
@@ -39,6 +70,17 @@ std::optional<QString> siteOption(int count, const char* const* arguments)
 
 } // namespace
 
+// The engine's loading thread reads and links the window's QML while the
+// engine makes the view, whose window and OpenGL driver take the GUI thread
+// for tens of milliseconds.
+extern "C" Q_DECL_EXPORT void tideglassAppPreload(void* qmlEngine)
+{
+    auto& engine = *static_cast<QQmlEngine*>(qmlEngine);
+    fillFontDatabaseInTheBackground();
+    prepareEngine(engine);
+    mainScreenLoading = new QQmlComponent(&engine, mainScreen(), QQmlComponent::Asynchronous, &engine);
+}
+
 extern "C" Q_DECL_EXPORT int tideglassAppMain(void* view, int argumentCount, const char* const* arguments)
 {
     const std::optional<QString> site = siteOption(argumentCount, arguments);
@@ -49,10 +91,11 @@ extern "C" Q_DECL_EXPORT int tideglassAppMain(void* view, int argumentCount, con
     // Served once the screens first ask for it, after the first frame.
     tideglass::serveBuiltInCatalogueOnFirstUse();
     auto* quickView = static_cast<QQuickView*>(view);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    quickView->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    if (!mainScreenLoading)
+        prepareEngine(*quickView->engine());
     tideglass::ui::installPreviewImages(*quickView->engine());
-    quickView->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tideglass/qml/Main.qml")));
+    quickView->setSource(mainScreen());
+    delete mainScreenLoading;
     return quickView->status() == QQuickView::Ready ? 0 : 1;
 }
 

@@ -129,6 +129,16 @@ bool loadAppModule(TideglassEngine* engine)
     return true;
 }
 
+// The module may start loading its QML before the view exists: making the
+// view's window loads and probes the OpenGL driver, tens of milliseconds in
+// which the QML engine's loading thread works on its own, up to the first QML
+// plug-in whose set-up for the engine has to run on the GUI thread.
+void preloadAppModule(TideglassEngine* engine, QQmlEngine* qmlEngine)
+{
+    if (const auto preload = reinterpret_cast<TideglassAppPreload>(engine->appModule.resolve(TIDEGLASS_APP_PRELOAD)))
+        preload(qmlEngine);
+}
+
 // The module's entry runs from the event loop, after the host has registered
 // its plug-ins.
 void scheduleAppEntry(TideglassEngine* engine)
@@ -197,7 +207,9 @@ TideglassViewControllerRef tideglassViewControllerCreate(int width, int height, 
     if (!owned || !loadAppModule(owned.get()))
         return nullptr;
     auto controller = std::make_unique<TideglassViewController>();
-    controller->window = std::make_unique<QQuickView>();
+    controller->qmlEngine = std::make_unique<QQmlEngine>();
+    preloadAppModule(owned.get(), controller->qmlEngine.get());
+    controller->window = std::make_unique<QQuickView>(controller->qmlEngine.get(), nullptr);
     controller->window->setResizeMode(QQuickView::SizeRootObjectToView);
     controller->window->resize(width, height);
 #ifdef Q_OS_WIN
@@ -217,6 +229,7 @@ void tideglassViewControllerDestroy(TideglassViewControllerRef controller)
     stopAppModule(*controller);
     controller->engine->view = nullptr;
     controller->window.reset(); // the QML scene goes before the module's code is unloaded
+    controller->qmlEngine.reset();
 #ifdef Q_OS_WIN
     destroyParking(*controller);
 #endif

@@ -5,6 +5,7 @@
 
 #include <QByteArrayList>
 #include <QLibrary>
+#include <QQmlEngine>
 #include <QQuickView>
 #include <QString>
 
@@ -34,6 +35,9 @@ struct TideglassView {
 
 struct TideglassViewController {
     std::unique_ptr<TideglassEngine> engine;
+    // Made before the view, which uses it, so that the module's preload can
+    // start on it; it goes after the view.
+    std::unique_ptr<QQmlEngine> qmlEngine;
 #ifdef Q_OS_WIN
     // Where the view's window waits, as a child window, until the host
     // re-parents it (see tideglassViewControllerCreate).

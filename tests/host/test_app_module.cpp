@@ -1,11 +1,12 @@
-// An application module for the host tests: it records what its entry
-// receives to the file named by TIDEGLASS_TEST_APP_LOG and shows a plain
-// coloured item. With TIDEGLASS_TEST_APP_AGREE_FILE set, it holds every close
-// of the window, as while asking the user, until that file exists.
+// An application module for the host tests: it records what its preload and
+// its entry receive to the file named by TIDEGLASS_TEST_APP_LOG and shows a
+// plain coloured item. With TIDEGLASS_TEST_APP_AGREE_FILE set, it holds every
+// close of the window, as while asking the user, until that file exists.
 
 #include "engine/app_module.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -51,12 +52,21 @@ private:
     void* context_ = nullptr;
 };
 
+QPointer<QQmlEngine> preloadEngine;
+
 } // namespace
+
+extern "C" Q_DECL_EXPORT void tideglassAppPreload(void* qmlEngine)
+{
+    preloadEngine = static_cast<QQmlEngine*>(qmlEngine);
+    writeToLog("windows at preload: " + QByteArray::number(QGuiApplication::allWindows().size()));
+}
 
 extern "C" Q_DECL_EXPORT int tideglassAppMain(void* view, int argumentCount, const char* const* arguments)
 {
     auto* quickView = static_cast<QQuickView*>(view);
     writeToLog("visible at entry: " + QByteArray(quickView->isVisible() ? "yes" : "no"));
+    writeToLog("engine at entry: " + QByteArray(quickView->engine() == preloadEngine ? "the preload's" : "another"));
     writeToLog("argument count: " + QByteArray::number(argumentCount));
     for (int i = 0; i < argumentCount; ++i)
         writeToLog("argument: [" + QByteArray(arguments[i]) + "]");

@@ -221,7 +221,10 @@ private slots:
 
         QFile log(host.logPath());
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(log.readAll()), QString::fromUtf8("visible at entry: no\n"
+        // The preload comes before the view, whose engine it was handed.
+        QCOMPARE(QString::fromUtf8(log.readAll()), QString::fromUtf8("windows at preload: 0\n"
+                                                                     "visible at entry: no\n"
+                                                                     "engine at entry: the preload's\n"
                                                                      "argument count: 4\n"
                                                                      "argument: [one]\n"
                                                                      "argument: [two words]\n"

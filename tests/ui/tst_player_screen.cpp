@@ -4,6 +4,7 @@
 #include "downloaded_player_screen_state.h"
 #include "engine/plugin_registration.h"
 #include "main_window_view.h"
+#include "message_host.h"
 #include "quick_items.h"
 #include "temporary_home.h"
 #include "video_output/video_player.h"
@@ -223,6 +224,15 @@ private slots:
         QVERIFY(!controls->isVisible());
         QTRY_COMPARE(video->mapRectToScene(video->boundingRect()), QRectF(QPointF(0, 0), QSizeF(view_->size())));
         screenshot("player-full-screen");
+        // A message passes over the top of the picture, not below it.
+        MessageHost::of(root())->show("Shown in full screen");
+        QTRY_COMPARE(test::shownText(root(), "messageText"), QString("Shown in full screen"));
+        QQuickItem* bar = findItem(root(), "fullScreenMessageBar", true);
+        QVERIFY(bar);
+        QCOMPARE(bar->mapToScene(QPointF(0, 0)), QPointF(0, 0));
+        QCOMPARE(bar->width(), qreal(view_->width()));
+        MessageHost::of(root())->dismiss();
+        QTRY_VERIFY(!findItem(root(), "fullScreenMessageBar", true));
 
         QTest::keyClick(view_.get(), Qt::Key_Escape);
         QTRY_COMPARE(view_->visibility(), QWindow::Maximized);

@@ -94,14 +94,18 @@ Page {
     footer: MessageBar {
         visible: !root.fullScreen
     }
-    MessageBar {
-        objectName: "fullScreenMessageBar"
+    // Made for full screen only, so that the first frame does not wait for it.
+    Loader {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
         z: 2
-        reserved: false
-        visible: root.fullScreen && MessageHost.showing
+        active: root.fullScreen
+        sourceComponent: MessageBar {
+            objectName: "fullScreenMessageBar"
+            reserved: false
+            visible: MessageHost.showing
+        }
     }
 
     // Made when a close first waits for the user, so that the first frame

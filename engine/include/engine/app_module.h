@@ -6,14 +6,18 @@
  * module is a shared library exporting one entry point with C linkage, under
  * the project's entry-point name or, when that is empty, this default name.
  * The engine calls it once, from its event loop, after the host has
- * registered the native plug-ins. The module may also export a stop function,
- * which the engine calls when the view is about to go, while the module's
- * objects still exist, and a close function, which the engine asks whether
- * the user's request to close the window may be granted; without it, every
+ * registered the native plug-ins. The module may also export a preload
+ * function, which the engine calls once, right after loading the module and
+ * before it makes the view, so that the module's user interface loads while
+ * the view's window and graphics are being set up; a stop function, which
+ * the engine calls when the view is about to go, while the module's objects
+ * still exist; and a close function, which the engine asks whether the
+ * user's request to close the window may be granted; without it, every
  * request is.
  */
 
 #define TIDEGLASS_APP_DEFAULT_ENTRY "tideglassAppMain"
+#define TIDEGLASS_APP_PRELOAD "tideglassAppPreload"
 #define TIDEGLASS_APP_STOP "tideglassAppStop"
 #define TIDEGLASS_APP_REQUEST_CLOSE "tideglassAppRequestClose"
 
@@ -25,6 +29,13 @@ extern "C" {
  * arguments: the project's entry-point arguments, UTF-8, null when count is 0.
  * Returns 0 when the module started its user interface. */
 typedef int (*TideglassAppEntry)(void* view, int argumentCount, const char* const* arguments);
+
+/* qmlEngine: the engine that the view will use (a QQmlEngine in the Qt
+ * engine); there is no view yet, and the native plug-ins may not be
+ * registered yet. The module may start loading its QML there, in the
+ * background (its QML modules, the plug-ins' among them, register when their
+ * libraries load); it makes no object before its entry runs. */
+typedef void (*TideglassAppPreload)(void* qmlEngine);
 
 /* view: the view the entry filled. Ends the module's background work. */
 typedef void (*TideglassAppStop)(void* view);

@@ -70,9 +70,10 @@ TIDEGLASS_ENGINE_API TideglassEngineRef tideglassEngineCreate(const TideglassEng
 
 /* Creates a view of width x height pixels over the engine, taking the engine
  * over in every case: on failure the engine is destroyed and null returned.
- * Starts the engine if it is not running, which loads the application module;
- * its entry runs later from the event loop, so native plug-ins registered
- * right after this call are in place before the module's code runs. */
+ * Starts the engine if it is not running, which loads the application module
+ * and runs its preload, if it has one, before the view is made; its entry
+ * runs later from the event loop, so native plug-ins registered right after
+ * this call are in place before the module's user interface is made. */
 TIDEGLASS_ENGINE_API TideglassViewControllerRef tideglassViewControllerCreate(int width, int height,
                                                                               TideglassEngineRef engine);
 

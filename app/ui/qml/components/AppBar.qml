@@ -21,13 +21,18 @@ ToolBar {
         anchors.fill: parent
         anchors.leftMargin: bar.showBack ? 4 : 16
         spacing: 4
-        IconButton {
-            objectName: "backButton"
+        // Made only where there is a way back: not on the home screen, so
+        // that the first frame does not wait for it.
+        Loader {
             visible: bar.showBack
-            iconName: "arrow_back"
-            accessibleName: "Back"
-            iconColor: ColorScheme.on_surface
-            onClicked: bar.backClicked()
+            active: bar.showBack
+            sourceComponent: IconButton {
+                objectName: "backButton"
+                iconName: "arrow_back"
+                accessibleName: "Back"
+                iconColor: ColorScheme.on_surface
+            }
+            onLoaded: (item as IconButton).clicked.connect(bar.backClicked)
         }
         Label {
             text: bar.title
