@@ -43,10 +43,10 @@ constexpr MpvOption probeOptions[] = {
     {"hr-seek", "yes"},
     // The exact seek decodes every frame from the keyframe before 1 s, and
     // the filters see each one before the player drops it: `select` lets only
-    // the first frame after a seek and those from 0.9 s on reach the scaler,
-    // which took half the probe's time when it shrank every 4K frame. One
-    // thread for the graph: by default it starts one a core, each with
-    // buffers of its own, for a single small frame.
+    // the graph's first frame (that of a video shorter than 1 s), frames
+    // from 0.9 s on and any without a time reach the scaler, which took half
+    // the probe's time when it shrank every 4K frame. One thread for the
+    // graph: by default it starts one a core, each with buffers of its own.
     {"vf", "lavfi=graph=[select='isnan(t)+eq(n\\,0)+gte(t\\,0.9)',scale=480:-2]:o=[threads=1]"},
     {"screenshot-format", "jpg"},
     {"screenshot-jpeg-quality", "85"},
