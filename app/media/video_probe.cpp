@@ -32,19 +32,28 @@ constexpr MpvOption probeOptions[] = {
     {"sid", "no"},
     {"pause", "yes"},
     {"hwdec", "no"},
-    // One decoding thread: probes run side by side, and each frame thread
-    // would hold full-size frames of its own.
+    // One decoding thread: each frame thread would hold full-size frames of
+    // its own.
     {"vd-lavc-threads", "1"},
-    // A small read-ahead: only the first second of the file is wanted.
+    // No read-ahead: packets are read as the decoder asks for them, so that
+    // no second of a 4K file waits in memory.
     {"cache", "no"},
     {"demuxer-max-bytes", "8MiB"},
+    {"demuxer-readahead-secs", "0"},
     {"hr-seek", "yes"},
-    {"vf", "lavfi=[scale=480:-2]"},
+    // The exact seek decodes every frame from the keyframe before 1 s, and
+    // the filters see each one before the player drops it: `select` lets only
+    // the graph's first frame (that of a video shorter than 1 s), frames
+    // from 0.9 s on and any without a time reach the scaler, which took half
+    // the probe's time when it shrank every 4K frame. One thread for the
+    // graph: by default it starts one a core, each with buffers of its own.
+    {"vf", "lavfi=graph=[select='isnan(t)+eq(n\\,0)+gte(t\\,0.9)',scale=480:-2]:o=[threads=1]"},
     {"screenshot-format", "jpg"},
     {"screenshot-jpeg-quality", "85"},
     {"idle", "yes"},
 };
 static_assert(probeFrameWidth == 480, "the scale filter above names the width");
+static_assert(probeFrameSeconds == 1.0, "the select filter above and the seek below name the moment");
 
 struct CoreDeleter {
     const MpvApi* api;
@@ -72,8 +81,9 @@ Core startCore(const MpvApi& api)
     return core;
 }
 
-// One probe's walk through libmpv's events: load paused, read the facts once
-// the first frame is ready, seek to the frame wanted, save it.
+// One probe's walk through libmpv's events: load paused, seek to the frame
+// wanted as soon as the length is known (a shorter video stays on its first
+// frame), read the facts once that frame is ready, save it.
 class Probe {
 public:
     Probe(const MpvApi& api, mpv_handle* core, QByteArray framePath)
@@ -91,12 +101,18 @@ public:
         while (!stop.stop_requested() && std::chrono::steady_clock::now() < deadline) {
             const mpv_event* event = api_.waitEvent(core_, eventPollSeconds);
             switch (event->event_id) {
+            case MPV_EVENT_FILE_LOADED:
+                onLoaded();
+                break;
             case MPV_EVENT_PLAYBACK_RESTART:
-                onFrameReady();
+                if (stage_ == Stage::Positioned)
+                    onFrameReady();
                 break;
             case MPV_EVENT_COMMAND_REPLY:
                 if (event->error < 0)
                     return std::nullopt;
+                if (event->reply_userdata == SeekRequest)
+                    stage_ = Stage::Positioned;
                 if (event->reply_userdata == ScreenshotRequest)
                     return facts_;
                 break;
@@ -112,16 +128,27 @@ public:
     }
 
 private:
+    // Before the first frame is decoded, so that it is decoded only once, at
+    // its place. Until the seek is taken, a restart may still be the one at
+    // the start of the file.
+    void onLoaded()
+    {
+        double duration = 0;
+        api_.getProperty(core_, "duration", MPV_FORMAT_DOUBLE, &duration);
+        if (duration <= probeFrameSeconds) {
+            stage_ = Stage::Positioned;
+            return;
+        }
+        stage_ = Stage::Seeking;
+        const char* seek[] = {"seek", "1", "absolute+exact", nullptr};
+        api_.commandAsync(core_, SeekRequest, seek);
+    }
+
     void onFrameReady()
     {
-        if (!facts_) {
-            facts_ = readFacts();
-            if (facts_->width > 0 && facts_->durationSeconds > probeFrameSeconds) {
-                const char* seek[] = {"seek", "1", "absolute+exact", nullptr};
-                api_.commandAsync(core_, SeekRequest, seek);
-                return;
-            }
-        }
+        if (facts_)
+            return;
+        facts_ = readFacts();
         if (facts_->width <= 0)
             return; // no picture: the end of the file follows
         const char* screenshot[] = {"screenshot-to-file", framePath_.constData(), "video", nullptr};
@@ -142,6 +169,8 @@ private:
     const MpvApi& api_;
     mpv_handle* core_;
     QByteArray framePath_;
+    enum class Stage { Loading, Seeking, Positioned };
+    Stage stage_ = Stage::Loading;
     std::optional<VideoFacts> facts_;
 };
 

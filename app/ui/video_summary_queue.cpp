@@ -17,10 +17,13 @@ namespace tideglass::ui {
 // only long enough to see that it is gone.
 struct VideoSummaryQueue::Shared {
     Delivery delivery;
-    int parallel = 2;
+    int parallel = 1;
     bool alive = true;
     std::deque<QString> waiting;
     QHash<QString, std::stop_source> running;
+    // Forgotten decodings that are still ending: they hold their memory
+    // until then, and count against `parallel`.
+    int stopping = 0;
 };
 
 namespace {
@@ -40,7 +43,9 @@ Task<void> summarize(std::shared_ptr<VideoSummaryQueue::Shared> shared, QString 
         co_return;
     const auto current = shared->running.constFind(file);
     const bool forgotten = current == shared->running.cend() || current->get_token() != stop.get_token();
-    if (!forgotten)
+    if (forgotten)
+        --shared->stopping;
+    else
         shared->running.erase(current);
     startWaiting(shared);
     if (!forgotten)
@@ -49,7 +54,7 @@ Task<void> summarize(std::shared_ptr<VideoSummaryQueue::Shared> shared, QString 
 
 void startWaiting(const std::shared_ptr<VideoSummaryQueue::Shared>& shared)
 {
-    while (shared->running.size() < shared->parallel && !shared->waiting.empty()) {
+    while (shared->running.size() + shared->stopping < shared->parallel && !shared->waiting.empty()) {
         const QString file = shared->waiting.front();
         shared->waiting.pop_front();
         std::stop_source stop;
@@ -88,6 +93,7 @@ void VideoSummaryQueue::forget(const QString& file)
     if (const auto running = shared_->running.find(file); running != shared_->running.end()) {
         running->request_stop();
         shared_->running.erase(running);
+        ++shared_->stopping;
     }
 }
 

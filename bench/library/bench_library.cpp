@@ -102,8 +102,15 @@ int main(int argc, char* argv[])
     qputenv("XDG_CACHE_HOME", cacheFolder);
     if (view->status() != QQuickView::Ready)
         return 1;
+    // The click comes once the window has shown its first frame, as a user's
+    // would: until then the home screen still makes its panes asynchronously,
+    // and a Downloaded pane asked for that early is not made at all (Qt
+    // reports its required pages missing). The connection is queued, so the
+    // home screen hears of the frame first.
+    bool presented = false;
+    QObject::connect(view.get(), &QQuickWindow::frameSwapped, view.get(), [&presented] { presented = true; });
     view->show();
-    if (!QTest::qWaitForWindowExposed(view.get()))
+    if (!QTest::qWaitForWindowExposed(view.get()) || !QTest::qWaitFor([&presented] { return presented; }))
         return 1;
     QQuickItem* root = view->rootObject();
     const double rssBefore = memoryMiB("VmRSS");
@@ -118,6 +125,10 @@ int main(int argc, char* argv[])
         list = findItem(root, QStringLiteral("downloadList"));
         return list && !shownRows(list).isEmpty() && findItem(list, QStringLiteral("fileName"));
     });
+    if (namesMs < 0) {
+        std::fprintf(stderr, "The pane showed no rows\n");
+        return 1;
+    }
     int rows = 0;
     const qint64 thumbnailsMs = waitFor(clock, [&] {
         const QList<QQuickItem*> shown = shownRows(list);

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The Downloaded pane over a folder of COUNT clips (default 500): names and
 # thumbnails of the shown rows on a first start (every thumbnail decoded) and
-# a second start (all from the cache), and the memory they take.
-#   bench/library/run.sh [COUNT=500] [ROUNDS=3]
+# a second start (all from the cache), and the memory they take. SIZE is the
+# clips' picture size; 3840x2160, that of the 4K downloads, makes each clip
+# 21 MB and the folder of 500 some 10 GB in the temporary folder.
+#   bench/library/run.sh [COUNT=500] [ROUNDS=3] [SIZE=1920x1080]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${TIDEGLASS_BUILD:-$root/build/linux}
 count=${1:-500}
 rounds=${2:-3}
+size=${3:-1920x1080}
 
 cmake --build "$build" --target bench_library app >/dev/null
 work=$(mktemp -d)
@@ -25,8 +28,8 @@ if [ -z "${DISPLAY:-}" ]; then
     export DISPLAY=:$(cat "$work/display")
 fi
 
-# One 4K-shaped clip of 3 s, copied COUNT times with times one second apart.
-ffmpeg -nostdin -loglevel error -f lavfi -i "testsrc2=duration=3:size=1920x1080:rate=25" \
+# One clip of 3 s, copied COUNT times with times one second apart.
+ffmpeg -nostdin -loglevel error -f lavfi -i "testsrc2=duration=3:size=$size:rate=25" \
     -pix_fmt yuv420p -c:v libx264 -preset ultrafast -movflags +faststart "$work/clip.mp4"
 folder=$work/home/Downloads/Orvik4kWallpaper
 mkdir -p "$folder"
@@ -35,7 +38,7 @@ for i in $(seq 1 "$count"); do
     cp "$work/clip.mp4" "$folder/Wallpaper $i-4K.mp4"
     touch -d "@$((now - i))" "$folder/Wallpaper $i-4K.mp4"
 done
-echo "folder: $count clips of $(stat -c %s "$work/clip.mp4") bytes; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "folder: $count clips of $size, $(stat -c %s "$work/clip.mp4") bytes; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 run() { # NAME CACHE
     HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$2 QT_QPA_PLATFORM=xcb \

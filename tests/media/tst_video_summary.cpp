@@ -91,6 +91,21 @@ private slots:
         QCOMPARE(QImage(summary.thumbnailPath).size(), frameSize);
     }
 
+    // The frame is the one at 1 s exactly, decoded from the only keyframe at
+    // the start: it is white, the frames before and after it are black.
+    void frameIsTheOneAtOneSecond()
+    {
+        const VideoSummary summary =
+            summarizeVideo(copyOfClip("white-frame-at-1s-3s-320x180.mp4", "flash-HD.mp4"), cacheFolder(), {});
+        QVERIFY(summary.playable);
+        const QImage picture(summary.thumbnailPath);
+        QCOMPARE(picture.size(), QSize(probeFrameWidth, 270));
+        QImage black(picture.size(), QImage::Format_Grayscale8);
+        black.fill(Qt::black);
+        const double brightness = meanDifference(picture, black);
+        QVERIFY2(brightness > 200, qPrintable(QString::number(brightness)));
+    }
+
     void filesThatAreNoVideoCannotBePlayed_data()
     {
         QTest::addColumn<QByteArray>("content");
