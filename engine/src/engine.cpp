@@ -184,6 +184,13 @@ TideglassEngineRef tideglassEngineCreate(const TideglassEngineProperties* proper
 {
     if (!properties)
         return nullptr;
+#ifdef Q_OS_WIN
+    // Qt's regular expressions keep a JIT stack per thread in a thread_local
+    // with a destructor, which MinGW's emulated TLS runs on freed storage when
+    // a thread that matched one ends: the interpreter, which needs no such
+    // stack, is plenty for the short patterns matched here.
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
+#endif
     ensureApplication();
     // Once, here, before any thread of the application runs (setlocale is not
     // thread-safe) and after the application object has taken the system's
