@@ -37,8 +37,9 @@ Task<ListingPage> fetchListingPage(PageRequest request, std::stop_token stop)
                            nextPageAddress(page, request.address, request.number)};
     };
     ListingPage listing = co_await OnWorkerThread(read);
-    qCDebug(lcSite) << "Read page" << request.number << "in" << clock.elapsed() << "ms:" << listing.wallpapers.size()
-                    << "records";
+    // In tenths of a millisecond: a local site answers in a few.
+    qCDebug(lcSite) << "Read page" << request.number << "in" << double(clock.nsecsElapsed() / 100'000) / 10
+                    << "ms:" << listing.wallpapers.size() << "records";
     co_return listing;
 }
 

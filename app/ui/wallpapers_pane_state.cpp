@@ -157,6 +157,8 @@ void WallpapersPaneState::startListing(const PageRequest& first)
     replacePendingResult(nextPage_, nullptr);
     emit nextPageChanged();
     wallpaperList_->clear();
+    pageEnds_.clear();
+    pageEndsSeen_ = 0;
     pages_.emplace(first);
     emit listingEndedChanged();
 
@@ -164,8 +166,8 @@ void WallpapersPaneState::startListing(const PageRequest& first)
     const auto fetch = [&repository, &first](std::stop_token stop) {
         return repository.fetchListingPage(first, std::move(stop));
     };
-    const auto take = [this, listing](const ListingPage& page) {
-        return QVariant(toVariantList(takePage(listing, page)));
+    const auto take = [this, listing, number = first.number](const ListingPage& page) {
+        return QVariant(toVariantList(takePage(listing, number, page)));
     };
     replacePendingResult(wallpapers_, followTask(fetch, take, this));
     emit wallpapersChanged();
@@ -193,7 +195,7 @@ void WallpapersPaneState::requestNextPage()
         return repository.fetchListingPage(request, std::move(stop));
     };
     const auto take = [this, listing = listing_, number = request.number](const ListingPage& page) {
-        const qsizetype shown = takePage(listing, page).size();
+        const qsizetype shown = takePage(listing, number, page).size();
         qCDebug(lcUi) << "Page" << number << "shown:" << shown << "new wallpapers";
         return QVariant(int(shown));
     };
@@ -202,12 +204,20 @@ void WallpapersPaneState::requestNextPage()
     emit nextPageChanged();
 }
 
-QList<Wallpaper> WallpapersPaneState::takePage(int listing, const ListingPage& page)
+void WallpapersPaneState::noteCardsInSight(int lastIndex)
+{
+    for (; pageEndsSeen_ < pageEnds_.size() && pageEnds_[pageEndsSeen_].lastIndex <= lastIndex; ++pageEndsSeen_)
+        qCDebug(lcUi) << "End of page" << pageEnds_[pageEndsSeen_].number << "in sight";
+}
+
+QList<Wallpaper> WallpapersPaneState::takePage(int listing, int number, const ListingPage& page)
 {
     if (listing != listing_ || !pages_)
         return {};
     const QList<Wallpaper> fresh = pages_->take(page);
     wallpaperList_->append(fresh);
+    if (!fresh.isEmpty())
+        pageEnds_.append({number, wallpaperList_->count() - 1});
     if (listingEnded())
         emit listingEndedChanged();
     return fresh;

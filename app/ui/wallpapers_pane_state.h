@@ -70,6 +70,10 @@ public:
     Q_INVOKABLE void fetchNextPage();
     // "Try again" at the grid's end: the failed page once more.
     Q_INVOKABLE void retryNextPage();
+    // The grid shows the cards up to this index (the last row partly): the
+    // first time the last card of a page comes in sight, it is logged, which
+    // is when a user scrolling on reaches that page's end.
+    Q_INVOKABLE void noteCardsInSight(int lastIndex);
 
     // The number of columns for a window of this logical width.
     Q_INVOKABLE static int columnsFor(qreal windowWidth);
@@ -103,7 +107,7 @@ private:
     void requestNextPage();
     // The records of a fetched page that the listing shows, when it is still
     // the listing in force; the page of an abandoned one changes nothing.
-    QList<Wallpaper> takePage(int listing, const ListingPage& page);
+    QList<Wallpaper> takePage(int listing, int number, const ListingPage& page);
     void headerChanged();
 
     QPointer<HomeScreenState> home_;
@@ -114,6 +118,14 @@ private:
     WallpaperList* wallpaperList_;
     std::optional<ListingPages> pages_;
     int listing_ = 0; // counts the listings started
+    // Each page shown, by its number, with the index of its last card; the
+    // pages before pageEndsSeen_ have been in sight to their end.
+    struct PageEnd {
+        int number;
+        int lastIndex;
+    };
+    QList<PageEnd> pageEnds_;
+    qsizetype pageEndsSeen_ = 0;
     Request lastRequest_;
 };
 

@@ -2,15 +2,22 @@
 // (seconds, the clock line_clock uses), the machine's busy and stolen CPU
 // time and the CPU time of each given process, all in clock ticks:
 //
-//   <time> <busy> <steal> <ticks of PID 1> <ticks of PID 2> ...
+//   <time> <busy> <steal> <ticks of PID 1> ... <gui run> <gui wait> <render wait>
 //
 // busy counts user, nice, system, irq and softirq time of all cores. A
-// process that is gone counts 0. Runs until it is killed.
+// process that is gone counts 0. The last three columns are, in
+// microseconds so far, how long the first process's main thread (a Qt
+// program's GUI thread) has run and has waited for a core while ready to
+// run, and how long its thread named QSGRenderThread has waited so (the
+// kernel's schedstat; 0 where it cannot be read): a frame that came late
+// while the waits grew was kept from the cores, not slow itself.
+// Runs until it is killed.
 //
 //   cpu_sampler PID...
 
 #include <cstdio>
 #include <ctime>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -62,18 +69,59 @@ long long processTicks(const std::string& pid)
     return utime + stime;
 }
 
+// The first two fields of /proc/PID/task/TID/schedstat: nanoseconds spent
+// running and waiting on a run queue, here in microseconds.
+struct ThreadTimes {
+    long long running = 0;
+    long long waiting = 0;
+};
+
+ThreadTimes threadTimes(const std::string& taskFolder)
+{
+    std::ifstream file(taskFolder + "/schedstat");
+    ThreadTimes times;
+    if (taskFolder.empty() || !(file >> times.running >> times.waiting))
+        return {};
+    return {times.running / 1000, times.waiting / 1000};
+}
+
+std::string threadNamed(const std::string& pid, const std::string& name)
+{
+    const std::string tasks = "/proc/" + pid + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (!folder)
+        return {};
+    std::string found;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string task = tasks + "/" + entry->d_name;
+        std::ifstream comm(task + "/comm");
+        std::string line;
+        if (entry->d_name[0] != '.' && std::getline(comm, line) && line == name) {
+            found = task;
+            break;
+        }
+    }
+    closedir(folder);
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     const std::vector<std::string> pids(argv + 1, argv + argc);
     const timespec interval{0, 50'000'000};
+    const std::string guiThread = pids.empty() ? std::string() : "/proc/" + pids.front() + "/task/" + pids.front();
+    std::string renderThread;
     for (;;) {
         const MachineTicks machine = machineTicks();
         std::printf("%.6f %lld %lld", monotonicSeconds(), machine.busy, machine.steal);
         for (const std::string& pid : pids)
             std::printf(" %lld", processTicks(pid));
-        std::printf("\n");
+        if (renderThread.empty() && !pids.empty())
+            renderThread = threadNamed(pids.front(), "QSGRenderThread");
+        const ThreadTimes gui = threadTimes(guiThread);
+        std::printf(" %lld %lld %lld\n", gui.running, gui.waiting, threadTimes(renderThread).waiting);
         std::fflush(stdout);
         nanosleep(&interval, nullptr);
     }

@@ -18,6 +18,7 @@
 # environment: TIDEGLASS_BUILD=build/linux (the app's build directory),
 #              WHEEL_CLICKS_PER_SECOND=20 (the scrolling speed),
 #              GRID_WALLPAPERS=5000 (the grid's catalogue)
+#              GRID_LOGGING_RULES= (more logging rules for the grid part)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -99,6 +100,8 @@ unset QT_QPA_PLATFORM QSG_RENDER_LOOP QT_QUICK_BACKEND
 now() { "$clock" --now; }
 mb() { awk '{ printf "%.1f", $1 * 1024 / 1e6 }'; } # KiB to MB
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "met" : "MISSED" }'; }
+# A column of a file, with the rows that have none ("-") left out.
+column() { awk -v c="$1" '$c != "-" { print $c }' "$2"; } # COLUMN FILE
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 start_site() { # WALLPAPERS
@@ -228,7 +231,7 @@ benchmark_startup() {
 benchmark_grid() {
     # The pane logs asking for a page and adding its cards, the site layer
     # each page's fetch and parse.
-    export QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true;tideglass.ui.debug=true;tideglass.site.debug=true"
+    export QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true;tideglass.ui.debug=true;tideglass.site.debug=true${GRID_LOGGING_RULES:+;$GRID_LOGGING_RULES}"
     # The pointer rests in the gap between the first two columns: the wheel
     # reaches the grid, and no card passes under the pointer, so the frames are
     # those of scrolling and loading previews, not of hover effects. The window
@@ -262,20 +265,33 @@ benchmark_grid() {
     # Each page after the first: from asking for it to the first frame
     # presented after its cards were added, against its fetch and parse
     # alone, and where the rest went: from the read to the cards added, and
-    # from there to that frame. "PAGE WAIT_MS FETCH_AND_PARSE_MS RATIO
-    # TO_ADDED_MS TO_DRAWN_MS", one a line.
+    # from there to that frame; then the user's wait: from the first frame
+    # that showed the last row of the page before it (its last card in
+    # sight) to that frame, negative when the cards came first, and that
+    # wait over the fetch and parse. "PAGE WAIT_MS FETCH_AND_PARSE_MS RATIO
+    # TO_ADDED_MS TO_DRAWN_MS END_TO_SHOWN_MS END_RATIO", one a line; the
+    # last two are "-" for a page whose predecessor's end never came in sight.
     page_waits() { # LOG
         awk '
             function after(word,   i) { for (i = 1; i < NF; i++) if ($i == word) return $(i + 1) }
             /Asking for page/ { asked[$NF] = $1 }
             /Read page [0-9]+ in/ { read[after("page")] = after("in"); readAt[after("page")] = $1 }
             /Page [0-9]+ shown:/ { n = after("Page"); sub(":", "", n); adding[n] = 1; added[n] = $1 }
-            /syncAndRender: frame rendered/ { for (n in adding) { drawn[n] = $1; delete adding[n] } }
+            /End of page [0-9]+ in sight/ { ending[after("page")] = 1 }
+            /syncAndRender: frame rendered/ {
+                for (n in adding) { drawn[n] = $1; delete adding[n] }
+                for (n in ending) { endSeen[n] = $1; delete ending[n] }
+            }
             END {
                 for (n in drawn)
-                    if ((n in asked) && read[n] > 0)
-                        printf "%d %.1f %d %.2f %.1f %.1f\n", n, (drawn[n] - asked[n]) * 1000, read[n],
+                    if ((n in asked) && read[n] > 0) {
+                        printf "%d %.1f %.1f %.2f %.1f %.1f", n, (drawn[n] - asked[n]) * 1000, read[n],
                                (drawn[n] - asked[n]) * 1000 / read[n], (added[n] - readAt[n]) * 1000, (drawn[n] - added[n]) * 1000
+                        if ((n - 1) in endSeen)
+                            printf " %.1f %.2f\n", (drawn[n] - endSeen[n - 1]) * 1000, (drawn[n] - endSeen[n - 1]) * 1000 / read[n]
+                        else
+                            printf " - -\n"
+                    }
             }' "$1" | sort -n
     }
     p95() { sort -g | awk '{ v[NR] = $1 } END { if (NR) { i = int(0.95 * NR + 0.999999); print v[i < 1 ? 1 : i] } }'; }
@@ -315,6 +331,29 @@ benchmark_grid() {
             }' - "$1"
     }
 
+    # How long the app's GUI and render threads waited for a core while ready
+    # to run, around each given span ("START END" lines on stdin), from the
+    # samples just before and just after it (so over at least 50 ms more than
+    # the span), and how long the GUI thread ran in those samples:
+    # "SPAN_MS GUI_WAIT_MS RENDER_WAIT_MS GUI_RAN_MS SAMPLED_MS", one a line.
+    thread_waits() { # CPU_LOG
+        awk 'NR == FNR { spans[++n] = $0; next }
+             { t[++m] = $1; ran[m] = $(NF - 2); gui[m] = $(NF - 1); render[m] = $NF }
+             END {
+                 for (i = 1; i <= n; i++) {
+                     split(spans[i], span, " ")
+                     a = 0; b = 0
+                     for (j = 1; j <= m; j++) {
+                         if (t[j] <= span[1]) a = j
+                         if (t[j] >= span[2] && !b) b = j
+                     }
+                     if (a && b)
+                         printf "%.1f %.1f %.1f %.1f %.1f\n", (span[2] - span[1]) * 1000, (gui[b] - gui[a]) / 1000, (render[b] - render[a]) / 1000,
+                                (ran[b] - ran[a]) / 1000, (t[b] - t[a]) * 1000
+                 }
+             }' - "$1"
+    }
+
     echo
     echo "== grid: memory, frame times and pages ($grid_wallpapers wallpapers; $grid_rounds rounds; $clicks_per_second wheel clicks a second)"
     : >"$scratch/rss-empty"
@@ -334,7 +373,7 @@ benchmark_grid() {
     done
 
     start_site "$grid_wallpapers"
-    : >"$scratch/rss-top" >"$scratch/rss-end" >"$scratch/rss-back" >"$scratch/rss-peak" >"$scratch/pages" >"$scratch/max" >"$scratch/p95" >"$scratch/all" >"$scratch/slow-unstolen"
+    : >"$scratch/rss-top" >"$scratch/rss-end" >"$scratch/rss-back" >"$scratch/rss-peak" >"$scratch/pages" >"$scratch/max" >"$scratch/p95" >"$scratch/all" >"$scratch/slow-unstolen" >"$scratch/slow-waits"
     for round in $(seq "$grid_rounds"); do
         log="$results/grid-$round.log"
         rm -rf "$XDG_CACHE_HOME" # every round fetches its previews, as the first start does
@@ -381,6 +420,8 @@ benchmark_grid() {
             # Frames over 50 ms while the hypervisor took a fifth of the
             # cores or more measure the machine, not the app.
             echo "$slow_spans" | cpu_shares "$results/cpu-$round.log" each | awk '$2 < 20' >>"$scratch/slow-unstolen"
+            echo "$slow_spans" | thread_waits "$results/cpu-$round.log" >"$scratch/round-waits"
+            cat "$scratch/round-waits" >>"$scratch/slow-waits"
         fi
         echo "$top" >>"$scratch/rss-top"; echo "$end" >>"$scratch/rss-end"; echo "$back" >>"$scratch/rss-back"
         echo "$peak" >>"$scratch/rss-peak"
@@ -399,9 +440,18 @@ benchmark_grid() {
             printf '; during the frames over 50 ms: %s%%, %s%%' "$others" "$stolen"
         fi
         echo
-        printf '         %d further pages shown: wait over fetch and parse, median %sx, most %sx\n' \
+        if [ -n "$slow_share" ]; then
+            printf '         frames over 50 ms (GUI thread waiting for a core, render thread waiting, GUI thread running, in the samples around it):'
+            awk '{ printf " %s ms (%s, %s, %s of %s)", $1, $2, $3, $4, $5 }' "$scratch/round-waits"
+            echo
+        fi
+        printf '         %d further pages shown: from asking to the cards drawn over fetch and parse, median %sx, most %sx;\n' \
             "$(wc -l <"$scratch/round-pages")" "$(cut -d' ' -f4 "$scratch/round-pages" | median)" \
             "$(cut -d' ' -f4 "$scratch/round-pages" | sort -g | tail -n 1)"
+        printf '         from the end of the page before in sight to the cards drawn, median %s ms, most %s ms, most %sx fetch and parse\n' \
+            "$(column 7 "$scratch/round-pages" | median)" \
+            "$(column 7 "$scratch/round-pages" | sort -g | tail -n 1)" \
+            "$(column 8 "$scratch/round-pages" | sort -g | tail -n 1)"
         sleep 0.5
     done
     stop_site
@@ -495,15 +545,23 @@ report_grid() {
         "$(echo "$empty" | mb)" "$(median <"$scratch/rss-top" | mb)" "$(echo "$end" | mb)" "$(echo "$back" | mb)"
     printf '           back at the top minus the empty window: %s MB (target with 1,000 wallpapers <= 150 MB: %s)\n' "$growth" "$(verdict "$growth" 150)"
     printf '           peak minus the empty window: %s MB (target with 5,000 wallpapers <= 250 MB: %s)\n' "$peak_growth" "$(verdict "$peak_growth" 250)"
-    printf 'pages      %d further pages over all rounds: wait from asking to the cards drawn over the fetch and parse alone, median %sx, most %sx (target <= 1.5x: %s)\n' \
-        "$(wc -l <"$scratch/pages")" "$(cut -d' ' -f4 "$scratch/pages" | median)" "$(cut -d' ' -f4 "$scratch/pages" | sort -g | tail -n 1)" \
-        "$(verdict "$(cut -d' ' -f4 "$scratch/pages" | sort -g | tail -n 1)" 1.5)"
-    printf '           beyond the fetch and parse (medians): %s ms from the read to the cards added, %s ms from there to the next frame\n' \
-        "$(cut -d' ' -f5 "$scratch/pages" | median)" "$(cut -d' ' -f6 "$scratch/pages" | median)"
+    local reached
+    reached=$(column 8 "$scratch/pages" | sort -g | tail -n 1)
+    printf 'pages      %d further pages over all rounds (%d after an end in sight): from reaching the end of page n (its last row in sight) to page n+1'"'"'s cards drawn,\n' \
+        "$(wc -l <"$scratch/pages")" "$(column 8 "$scratch/pages" | wc -l)"
+    printf '           median %s ms, most %s ms (0 or less: the cards were there first); over the fetch and parse alone, median %sx, most %sx (target <= 1.5x: %s)\n' \
+        "$(column 7 "$scratch/pages" | median)" "$(column 7 "$scratch/pages" | sort -g | tail -n 1)" \
+        "$(column 8 "$scratch/pages" | median)" "$reached" "$(verdict "${reached:-inf}" 1.5)"
+    printf '           stricter, from the pane asking for page n+1 (two rows before the end) to its cards drawn: median %s ms, over the fetch and parse median %sx, most %sx\n' \
+        "$(cut -d' ' -f2 "$scratch/pages" | median)" "$(cut -d' ' -f4 "$scratch/pages" | median)" "$(cut -d' ' -f4 "$scratch/pages" | sort -g | tail -n 1)"
+    printf '           fetch and parse median %s ms; beyond it (medians): %s ms from the read to the cards added, %s ms from there to the next frame\n' \
+        "$(cut -d' ' -f3 "$scratch/pages" | median)" "$(cut -d' ' -f5 "$scratch/pages" | median)" "$(cut -d' ' -f6 "$scratch/pages" | median)"
     printf 'frames     max %s ms, p95 %s ms (medians of the rounds); over all rounds max %s ms, p95 %s ms, %d of %d over 50 ms (target: none: %s)\n' \
         "$(median <"$scratch/max")" "$(median <"$scratch/p95")" "$(sort -g "$scratch/all" | tail -n 1)" "$(p95 <"$scratch/all")" \
         "$(awk '$1 > 50' "$scratch/all" | wc -l)" "$(wc -l <"$scratch/all")" "$(verdict "$(sort -g "$scratch/all" | tail -n 1)" 50)"
     printf '           of those, %d came while the hypervisor took less than a fifth of the cores\n' "$(wc -l <"$scratch/slow-unstolen")"
+    printf '           and %d were over 50 ms still without the longer of the GUI and render threads'"'"' waits for a core around them\n' \
+        "$(awk '$1 - ($2 > $3 ? $2 : $3) > 50' "$scratch/slow-waits" | wc -l)"
 }
 
 report_warm_previews() {

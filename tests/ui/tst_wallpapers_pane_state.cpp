@@ -10,6 +10,7 @@
 #include "wallpapers_pane_state.h"
 
 #include <QDeadlineTimer>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -40,6 +41,36 @@ struct Pane {
         state.setHome(&home);
         state.load();
     }
+};
+
+// The pane's messages of when a page's end came in sight, which the grid
+// benchmark reads, collected while it lives.
+class PageEndMessages {
+public:
+    PageEndMessages()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("tideglass.ui.debug=true"));
+        previous_ = qInstallMessageHandler(&PageEndMessages::collect);
+    }
+    ~PageEndMessages()
+    {
+        qInstallMessageHandler(previous_);
+        QLoggingCategory::setFilterRules(QString());
+        texts().clear();
+    }
+    static QStringList& texts()
+    {
+        static QStringList collected;
+        return collected;
+    }
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        if (text.startsWith(QStringLiteral("End of page")))
+            texts() << text;
+    }
+    QtMessageHandler previous_ = nullptr;
 };
 
 } // namespace
@@ -281,6 +312,31 @@ private slots:
         QCOMPARE(rows.count(), 1);
         QCOMPARE(rows.first().at(1).toInt(), 1);
         QCOMPARE(reset.count(), 0);
+    }
+
+    // Each page's end is told once, when the grid first shows its last card,
+    // whether the next page came before or after; a new listing starts over.
+    void aPagesEndInSightIsToldOnce()
+    {
+        const std::string numbers = "<a href='/page/2/'>2</a>";
+        server_->serveHtml("/1/", listing + "<a href='/two/'><img src='/2.jpg'>Two</a>" + numbers);
+        server_->serveHtml("/page/2/", "<a href='/three/'><img src='/3.jpg'>Three</a>");
+        const PageEndMessages messages;
+        Pane pane;
+        QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Done);
+        pane.state.noteCardsInSight(0);
+        pane.state.fetchNextPage();
+        QTRY_COMPARE(pane.state.nextPage()->status(), PendingResult::Done);
+        QCOMPARE(messages.texts(), QStringList());
+        for (const int lastIndex : {1, 1, 0, 2, 2})
+            pane.state.noteCardsInSight(lastIndex);
+        QCOMPARE(messages.texts(), (QStringList{"End of page 1 in sight", "End of page 2 in sight"}));
+
+        messages.texts().clear();
+        pane.home.selectCategory(category("sea"));
+        QTRY_COMPARE(pane.state.wallpapers()->status(), PendingResult::Done);
+        pane.state.noteCardsInSight(4); // past every page at once
+        QCOMPARE(messages.texts(), QStringList{"End of page 1 in sight"});
     }
 
     // A new category, a search or "Try again" of page 1 abandons the page

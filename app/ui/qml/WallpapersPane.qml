@@ -172,9 +172,12 @@ Item {
                     // model's at once, while its change is told only after the
                     // next layout: so it is read here, not through a binding.
                     function askForNextPage() {
+                        if (!visible || count === 0)
+                            return;
                         const rows = Math.ceil(count / columns);
                         const lastRowInSight = Math.floor((contentY - originY + height) / cellHeight);
-                        if (visible && count > 0 && rows - 1 - lastRowInSight <= 2)
+                        paneState.noteCardsInSight(Math.min(count, (lastRowInSight + 1) * columns) - 1);
+                        if (rows - 1 - lastRowInSight <= 2)
                             paneState.fetchNextPage();
                     }
                     onContentYChanged: askForNextPage()

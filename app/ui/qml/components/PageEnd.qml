@@ -14,9 +14,14 @@ Item {
     readonly property bool waiting: nextPage !== null && nextPage.status === PendingResult.Waiting
     readonly property bool failed: nextPage !== null && nextPage.status === PendingResult.Failed
 
-    implicitHeight: failed ? 160 : waiting ? 72 : 0
+    // The spinner's row takes room only once the spinner shows: a page that
+    // comes at once leaves the height of the list above alone, and a grid
+    // whose height changes while it is flicked stops moving until the next
+    // wheel turn or drag.
+    implicitHeight: failed ? 160 : spinner.active ? 72 : 0
 
     WaitSpinner {
+        id: spinner
         objectName: pageEnd.objectName + "Spinner"
         anchors.centerIn: parent
         waiting: pageEnd.waiting
