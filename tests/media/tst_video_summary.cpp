@@ -63,7 +63,9 @@ private slots:
         const QImage barsPicture(bars.thumbnailPath);
         QCOMPARE(patternPicture.size(), QSize(probeFrameWidth, 270)); // 16:9 kept
         // Not blank, and not the same picture.
-        QVERIFY(meanDifference(patternPicture, QImage(patternPicture.size(), QImage::Format_RGB32)) > 20);
+        QImage black(patternPicture.size(), QImage::Format_RGB32);
+        black.fill(Qt::black);
+        QVERIFY(meanDifference(patternPicture, black) > 20);
         const double apart = meanDifference(patternPicture, barsPicture);
         QVERIFY2(apart > 20, qPrintable(QString::number(apart)));
     }
