@@ -6,7 +6,8 @@
 #      at its peak and after scrolling to the end and back, the frame times
 #      while scrolling, and how long each further page took to show;
 #   3. start-up of the Windows build (build/windows/dist) under Wine against
-#      the Linux build, each from process start to its first presented frame;
+#      the same minimal window built with the Windows SDK, each from process
+#      start to its first presented frame;
 #   4. a second start with a warm preview cache: the first screen of
 #      previews drawn without asking the site for a preview.
 # Builds what it needs, starts its own Xvfb and the sample catalogue, prints
@@ -485,14 +486,26 @@ benchmark_wine_startup() {
     wine cmd /c exit >/dev/null 2>&1 </dev/null
     printf '#!/bin/sh\nexec wine "%s"\n' "$windows_dist/tideglass.exe" >"$scratch/windows-app"
     chmod +x "$scratch/windows-app"
+    # The reference: the same minimal Material window as on Linux, built with
+    # the Windows SDK and run from a copy of the package, beside the same Qt.
+    local sdk reference_build="$root/build/bench-ui-windows"
+    sdk=$("$root/scripts/build-windows-sdk" --print-dir)
+    [ -f "$reference_build/build.ninja" ] || cmake -S "$root/bench/ui" -B "$reference_build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$sdk/prefix/lib/cmake/Qt6/qt.toolchain.cmake" >/dev/null
+    cmake --build "$reference_build" --target bare_window >/dev/null
+    rm -rf "$scratch/windows-reference"
+    cp -r "$windows_dist" "$scratch/windows-reference"
+    cp "$reference_build/bare_window.exe" "$scratch/windows-reference/"
+    printf '#!/bin/sh\nexec wine "%s"\n' "$scratch/windows-reference/bare_window.exe" >"$scratch/windows-bare"
+    chmod +x "$scratch/windows-bare"
     start_site 60
     echo
     echo "== start-up under Wine: process start to the first presented frame ($wine_rounds rounds after one warm-up)"
-    startup_rounds "$wine_rounds" linux "$app" windows "$scratch/windows-app"
+    startup_rounds "$wine_rounds" reference "$scratch/windows-bare" windows "$scratch/windows-app"
     stop_site
-    linux_ms=$(median <"$scratch/startup-linux")
+    reference_ms=$(median <"$scratch/startup-reference")
     windows_ms=$(median <"$scratch/startup-windows")
-    wine_ratio=$(awk -v w="$windows_ms" -v l="$linux_ms" 'BEGIN { printf "%.2f", w / l }')
+    wine_ratio=$(awk -v w="$windows_ms" -v r="$reference_ms" 'BEGIN { printf "%.2f", w / r }')
 }
 
 # --- 4. Second start with a warm preview cache ------------------------------
@@ -573,7 +586,8 @@ report_warm_previews() {
 }
 
 report_wine_startup() {
-    printf 'under Wine Linux build %s ms, Windows build under Wine %s ms: %sx\n' "$linux_ms" "$windows_ms" "$wine_ratio"
+    printf 'under Wine reference window %s ms, app %s ms: %sx (target <= 1.2x: %s)\n' \
+        "$reference_ms" "$windows_ms" "$wine_ratio" "$(verdict "$wine_ratio" 1.2)"
 }
 
 # A section with no rounds is skipped.

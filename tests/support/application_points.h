@@ -27,6 +27,8 @@ inline constexpr Point kFirstCardDownload4k{485, 451};
 inline constexpr Point kDownloadedButton{85, 128};
 inline constexpr Point kPageBackground{1270, 140};
 inline constexpr Point kSidePaneBottom{240, 650}; // the side pane's gradient, near its end
+// Under the search field and the pane's header, where the cards are.
+inline constexpr Area kGridArea{280, 180, 1270, 660};
 
 // The Downloaded pane's first row.
 inline constexpr Point kFirstFileSet{993, 193};
@@ -39,6 +41,6 @@ inline constexpr Point kPlayerBack{24, 28};
 inline constexpr Area kVideoPicture{200, 90, 1080, 450};
 
 // The one-line message strip at the foot of the window.
-inline constexpr Area kMessageStrip{0, 674, 1280, 720};
+inline constexpr Area kMessageStrip{0, 672, 1280, 720};
 
 } // namespace tideglass::test::application_points

@@ -316,6 +316,10 @@ private slots:
         // Each screen is laid out a moment after it appears, later on a busy machine:
         // every geometry below is waited for, never read at once.
         QTRY_VERIFY(inside(shown("messageText"), points::kMessageStrip));
+        // The strip is the bar, exactly: the Windows test takes what lies above
+        // it for the page, which a message must not change.
+        QTRY_VERIFY(inside(shown("messageBar"), points::kMessageStrip) &&
+                    covers(shown("messageBar"), points::kMessageStrip));
         QTRY_VERIFY(lands(points::kDownloadedButton, "downloadedButton"));
         clickAt(points::kDownloadedButton);
         QTRY_VERIFY(lands(points::kFirstFilePlay, "playButton"));

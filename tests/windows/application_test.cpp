@@ -5,7 +5,12 @@
 // pictures, the downloaded file, and what Lively would have been asked to do.
 //
 // scripts/test-windows runs it with these variables set (Windows paths):
-//   TIDEGLASS_APPLICATION_DIR     the folder with tideglass.exe
+//   TIDEGLASS_APPLICATION_DIR     the folder with tideglass.exe (where the
+//                                 setup installed it)
+//   TIDEGLASS_TEST_SITE           the origin of another catalogue, served by
+//                                 the test run
+//   TIDEGLASS_SETUP               the setup, which must not touch a running
+//                                 installation
 //   TIDEGLASS_SAMPLE_CONTENT_DIR  the built-in catalogue's content (its clips)
 //   TIDEGLASS_SCREENSHOT_DIR      where the pictures are saved as BMP (optional)
 //   TIDEGLASS_QT_LOGGING_CONF     a Qt logging rules file for the application
@@ -109,20 +114,28 @@ std::wstring searchPathWith(const std::wstring& folder)
     return folder.empty() ? path : folder + L";" + path;
 }
 
+std::wstring applicationFolder()
+{
+    return environmentVariable(L"TIDEGLASS_APPLICATION_DIR").value_or(L"");
+}
+
 // One run of the application with its log (Qt's messages on standard error,
-// the interface's debug messages among them: every message bar text).
+// the interface's, the site's and the media layer's debug messages among
+// them: every message bar text, every page asked for, every file probed). `arguments` follow the program's path
+// on its command line.
 class ApplicationRun {
 public:
-    ApplicationRun()
+    explicit ApplicationRun(const std::wstring& arguments = L"",
+                            HostProcess::Place place = HostProcess::Place::firstStart)
         : forceStandardError_(L"QT_FORCE_STDERR_LOGGING", L"1"),
-          logRules_(L"QT_LOGGING_RULES", L"tideglass.ui.debug=true"),
+          logRules_(L"QT_LOGGING_RULES",
+                    L"tideglass.ui.debug=true;tideglass.site.debug=true;tideglass.media.debug=true"),
           logConfiguration_(L"QT_LOGGING_CONF",
                             environmentVariable(L"TIDEGLASS_QT_LOGGING_CONF").value_or(L"").c_str()),
           openGlLibrary_(L"QT_OPENGL_DLL",
                          softwareOpenGl().empty() ? nullptr : (softwareOpenGl() + L"\\opengl32sw.dll").c_str()),
           searchPath_(L"PATH", searchPathWith(softwareOpenGl()).c_str()),
-          process_(environmentVariable(L"TIDEGLASS_APPLICATION_DIR").value_or(L"") + L"\\tideglass.exe", L"",
-                   HostProcess::Start::normally)
+          process_(applicationFolder() + L"\\tideglass.exe", arguments, HostProcess::Start::normally, place)
     {
         REQUIRE(process_.started());
         const bool shown = waitUntil([this] { return (window_ = shownWindow()) != nullptr; }, kStartTimeoutMs);
@@ -144,6 +157,13 @@ public:
     }
 
     ScreenPicture picture() const { return ScreenPicture::ofClientArea(window_); }
+
+    RECT windowRect() const
+    {
+        RECT rect{};
+        GetWindowRect(window_, &rect);
+        return rect;
+    }
 
     // Waits until the picture passes the check, and gives that picture.
     ScreenPicture waitForPicture(const std::function<bool(const ScreenPicture&)>& check, const char* what,
@@ -241,6 +261,15 @@ bool showsTheHomeScreen(const ScreenPicture& picture, double scale)
                .closeTo(kPageBackground, 1) &&
            picture.pixel(int(points::kSidePaneBottom.x * scale), int(points::kSidePaneBottom.y * scale))
                .closeTo(kSidePaneBottom, 3);
+}
+
+// The home screen with its grid of cards: most of the area under the search
+// field is cards and their previews, not the page's background (which is
+// all that a failed or still empty listing leaves there).
+bool showsTheGrid(const ScreenPicture& picture)
+{
+    const RECT grid = rectOf(points::kGridArea);
+    return showsTheHomeScreen(picture, 1) && picture.pixelsNear(kPageBackground, 4, grid) < pixelCount(grid) / 2;
 }
 
 // Lively's stand-in at the first place where it is looked for: a copy of
@@ -372,9 +401,11 @@ void downloadPlayAndSet()
     const LivelyStandIn lively;
     ApplicationRun run;
     run.setClientSize(points::kViewWidth, points::kViewHeight);
-    run.waitForPicture([](const ScreenPicture& p) { return showsTheHomeScreen(p, 1); }, "the home screen");
+    // Nothing else serves a catalogue: the application serves its own.
+    run.waitForLog("The built-in catalogue is served at http://127.0.0.1:");
+    run.waitForLog("Fetching preview ");
+    keepPicture(run.waitForPicture(showsTheGrid, "the built-in catalogue's cards"), L"home");
     run.pause(2000); // the grid's previews
-    keepPicture(run.picture(), L"home");
 
     run.clickAt(points::kFirstCardDownload4k);
     run.waitForLog("Message: Downloading 4K wallpaper...");
@@ -385,6 +416,10 @@ void downloadPlayAndSet()
     CHECK(sampleClipWithBytes(fileBytes(*saved)).has_value());
 
     run.clickAt(points::kDownloadedButton);
+    // The row's thumbnail and facts, read by the Windows libmpv.
+    const std::string probed = "Probed " + codePageFromWide(CP_ACP, saved->wstring());
+    run.waitForLog(probed);
+    CHECK(run.log().find(probed + " (cannot be played)") == std::string::npos);
     run.pause(1500);
     keepPicture(run.picture(), L"downloaded");
 
@@ -410,7 +445,13 @@ void downloadPlayAndSet()
     const RECT page{0, 0, points::kViewWidth, points::kMessageStrip.top};
     const ScreenPicture after = run.picture();
     run.pause(1000);
-    CHECK_EQ(after.differingPixels(run.picture(), page), 0);
+    const ScreenPicture second = run.picture();
+    const int moved = after.differingPixels(second, page);
+    if (moved != 0) {
+        keepPicture(after, L"back");
+        keepPicture(second, L"back-later");
+    }
+    CHECK_EQ(moved, 0);
 
     // Without Lively: the not-found text, in red.
     run.clickAt(points::kFirstFileSet);
@@ -436,6 +477,61 @@ void downloadPlayAndSet()
     CHECK_EQ(run.close(), 0ul);
 }
 
+// Started with --site ORIGIN, the application reads that catalogue: its home
+// page and its listing come from there, and the built-in one is not served.
+void siteOptionReadsThatCatalogue()
+{
+    const std::string origin = utf8FromWide(environmentVariable(L"TIDEGLASS_TEST_SITE").value_or(L""));
+    REQUIRE(!origin.empty());
+    ApplicationRun run(L" --site " + wideFromUtf8(origin));
+    run.setClientSize(points::kViewWidth, points::kViewHeight);
+    run.waitForLog("GET \"" + origin + "\" answered 200");
+    run.waitForLog("GET \"" + origin + "/1/\" answered 200");
+    keepPicture(run.waitForPicture(showsTheGrid, "the catalogue's cards"), L"site-option");
+    CHECK(run.log().find("The built-in catalogue is served") == std::string::npos);
+    CHECK_EQ(run.close(), 0ul);
+}
+
+// Moved, resized and closed, the window comes back there at the next start;
+// maximised, it comes back maximised.
+void windowComesBackWhereItWasClosed()
+{
+    const RECT moved{200, 150, 1200, 800};
+    {
+        ApplicationRun run;
+        SetWindowPos(run.window(), nullptr, moved.left, moved.top, moved.right - moved.left, moved.bottom - moved.top,
+                     SWP_NOZORDER);
+        CHECK_EQ(run.close(), 0ul);
+    }
+    {
+        ApplicationRun run(L"", HostProcess::Place::asLeft);
+        const RECT shown = run.windowRect();
+        CHECK_EQ((std::vector<long>{shown.left, shown.top, shown.right, shown.bottom}),
+                 (std::vector<long>{moved.left, moved.top, moved.right, moved.bottom}));
+        ShowWindow(run.window(), SW_MAXIMIZE);
+        CHECK_EQ(run.close(), 0ul);
+    }
+    ApplicationRun run(L"", HostProcess::Place::asLeft);
+    CHECK(IsZoomed(run.window()));
+    CHECK_EQ(run.close(), 0ul);
+}
+
+// While the application runs, a silent setup changes nothing and ends with
+// a code that says so.
+void setupLeavesARunningApplicationAlone()
+{
+    const fs::path setup = environmentVariable(L"TIDEGLASS_SETUP").value_or(L"");
+    REQUIRE(!setup.empty());
+    const fs::path program = fs::path(applicationFolder()) / L"tideglass.exe";
+    const fs::file_time_type installed = fs::last_write_time(program);
+    ApplicationRun run;
+    HostProcess install(setup.wstring(), L" /S", HostProcess::Start::normally);
+    REQUIRE(install.waitForExit(kStartTimeoutMs));
+    CHECK_EQ(install.exitCode(), 2ul);
+    CHECK(fs::last_write_time(program) == installed);
+    CHECK_EQ(run.close(), 0ul);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -446,5 +542,8 @@ int main(int argc, char** argv)
                         {
                             {"window_and_view_follow_the_dpi", windowAndViewFollowTheDpi},
                             {"download_play_and_set", downloadPlayAndSet},
+                            {"site_option_reads_that_catalogue", siteOptionReadsThatCatalogue},
+                            {"window_comes_back_where_it_was_closed", windowComesBackWhereItWasClosed},
+                            {"setup_leaves_a_running_application_alone", setupLeavesARunningApplicationAlone},
                         });
 }

@@ -11,9 +11,35 @@ setup=$1 dist=$2
 fail() { echo "installer_test: FAIL: $*" >&2; exit 1; }
 pass() { echo "installer_test: PASS: $*"; }
 
-# The uninstaller copies itself away and returns at once; wineserver -w
-# waits for every process of the prefix, the copy included.
-run_and_settle() { wine "$@" </dev/null; local status=$?; wineserver -w; return $status; }
+# The Windows programs of this run's Wine prefix: Linux processes of Wine's
+# loader that carry the prefix in their environment.
+prefix_processes() {
+    local process
+    for process in /proc/[0-9]*; do
+        case $(readlink "$process/exe" 2>/dev/null) in
+        */wine/wine64* | */wine/wine-* | */wine/wine) ;;
+        *) continue ;;
+        esac
+        if grep -qzxF "WINEPREFIX=$WINEPREFIX" "$process/environ" 2>/dev/null; then
+            echo "${process#/proc/}"
+        fi
+    done | sort
+}
+
+# Runs a Windows program and waits until every process that it started has
+# ended: the uninstaller copies itself away and returns at once. The run's
+# Wine server stays (scripts/test-windows keeps it), so wineserver -w would
+# wait for good.
+run_and_settle() {
+    local before status=0 deadline=$((SECONDS + 120))
+    before=$(prefix_processes)
+    wine "$@" </dev/null || status=$?
+    while comm -13 <(echo "$before") <(prefix_processes) | grep -q .; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$* left processes running"
+        sleep 0.2
+    done
+    return $status
+}
 
 users=$WINEPREFIX/drive_c/users/$(whoami)
 program=$users/AppData/Local/Programs/Tideglass

@@ -92,6 +92,7 @@ Page {
     // Below the pages, so that no message covers what they offer; in full
     // screen the picture alone fills the screen, and messages pass over its top.
     footer: MessageBar {
+        objectName: "messageBar"
         visible: !root.fullScreen
     }
     // Made for full screen only, so that the first frame does not wait for it.

@@ -21,11 +21,12 @@ HostProcess::HostProcess(const std::wstring& arguments, Start start)
 {
 }
 
-HostProcess::HostProcess(const std::wstring& program, const std::wstring& arguments, Start start)
+HostProcess::HostProcess(const std::wstring& program, const std::wstring& arguments, Start start, Place place)
 {
-    // Every run starts where a first start does: the window's place that an
-    // earlier run saved would move and size it.
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Tideglass\\Tideglass\\window", L"placement");
+    // Unless asked otherwise, a run starts where a first start does: the
+    // window's place that an earlier run saved would move and size it.
+    if (place == Place::firstStart)
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Tideglass\\Tideglass\\window", L"placement");
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE errorWrite = nullptr;
     if (!CreatePipe(&errorRead_, &errorWrite, &inheritable, 0))

@@ -14,12 +14,16 @@ namespace tideglass::testing {
 class HostProcess {
 public:
     enum class Start { normally, underThisDebugger };
+    // Where the window comes up: as at a first start, or where an earlier
+    // run of the host left it.
+    enum class Place { firstStart, asLeft };
 
     // The host beside this program. `arguments` is appended to the quoted
     // program path, as typed.
     explicit HostProcess(const std::wstring& arguments, Start start = Start::normally);
     // The executable at that path.
-    HostProcess(const std::wstring& program, const std::wstring& arguments, Start start);
+    HostProcess(const std::wstring& program, const std::wstring& arguments, Start start,
+                Place place = Place::firstStart);
     ~HostProcess();
     HostProcess(const HostProcess&) = delete;
     HostProcess& operator=(const HostProcess&) = delete;
