@@ -33,6 +33,12 @@ inline constexpr Area kGridArea{280, 180, 1270, 660};
 // The Downloaded pane's first row.
 inline constexpr Point kFirstFileSet{993, 193};
 inline constexpr Point kFirstFilePlay{1093, 193};
+inline constexpr Point kFirstFileDelete{1232, 193};
+
+// The dialog that asks before a file is deleted for good: a point of its
+// background at the middle of the pane, where it is centred, and its OK.
+inline constexpr Point kDeletionDialog{770, 364};
+inline constexpr Point kDeletionDialogOk{942, 395};
 
 // The player screen.
 inline constexpr Point kPlayerBack{24, 28};
@@ -42,5 +48,7 @@ inline constexpr Area kVideoPicture{200, 90, 1080, 450};
 
 // The one-line message strip at the foot of the window.
 inline constexpr Area kMessageStrip{0, 672, 1280, 720};
+// Its action button at its right end ("Undo").
+inline constexpr Point kMessageAction{1248, 696};
 
 } // namespace tideglass::test::application_points

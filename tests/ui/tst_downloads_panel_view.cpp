@@ -4,7 +4,9 @@
 
 #include "application_points.h"
 #include "download_list.h"
+#include "downloaded_pane_state.h"
 #include "engine/plugin_registration.h"
+#include "file_contents.h"
 #include "fixture_server.h"
 #include "main_window_view.h"
 #include "message_host.h"
@@ -21,6 +23,8 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -130,6 +134,16 @@ class DownloadsPanelViewTest : public QObject {
     bool inside(QQuickItem* item, test::application_points::Area area) const
     {
         return item && rectOf(area).contains(item->mapRectToScene(item->boundingRect()));
+    }
+
+    // Whether a shown button with that text covers the point.
+    bool landsOnButton(test::application_points::Point point, const QString& text) const
+    {
+        for (QQuickItem* item : itemsBelow(scene()))
+            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text &&
+                item->isVisible() && item->mapRectToScene(item->boundingRect()).contains(QPointF(point.x, point.y)))
+                return true;
+        return false;
     }
 
     void clickAt(test::application_points::Point point)
@@ -332,6 +346,42 @@ private slots:
         QTRY_VERIFY(shown("seekBar") && shown("seekBar")->mapToScene({0, 0}).y() > points::kVideoPicture.bottom);
         clickAt(points::kPlayerBack);
         QTRY_VERIFY(!shown("playerScreen"));
+
+        // Delete comes after a Set there, which marks the row.
+        const QStringList saved = QDir(home.downloadsFolder()).entryList({"*-4K.mp4"});
+        QCOMPARE(saved.size(), 1);
+        const QString file = home.downloadsFolder() + "/" + saved.first();
+        const QByteArray content = test::contentsOf(file);
+        auto* paneState =
+            qobject_cast<ui::DownloadedPaneState*>(shown("downloadedPane")->property("state").value<QObject*>());
+        QVERIFY(paneState);
+        paneState->library()->setCurrentWallpaper(file);
+        QTRY_VERIFY(shown("currentWallpaperMark"));
+        QTRY_VERIFY(lands(points::kFirstFileDelete, "deleteButton"));
+
+        // Into the trash, and back with Undo in the message strip.
+        clickAt(points::kFirstFileDelete);
+        QTRY_VERIFY(test::shownText(scene(), "messageText").startsWith("Moved to the trash: "));
+        QTRY_VERIFY(lands(points::kMessageAction, "messageAction"));
+        clickAt(points::kMessageAction);
+        QTRY_VERIFY(QFile::exists(file));
+        QCOMPARE(test::contentsOf(file), content);
+        QTRY_VERIFY_WITH_TIMEOUT(lands(points::kFirstFileDelete, "deleteButton"), 20000);
+
+        // Where there is no trash, the dialog that asks first.
+        QTemporaryFile notAFolder; // no trash can be made under it
+        QVERIFY(notAFolder.open());
+        qputenv("XDG_DATA_HOME", notAFolder.fileName().toUtf8());
+        const auto restoreDataHome = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+        clickAt(points::kFirstFileDelete);
+        QObject* dialog = view_->rootObject()->findChild<QObject*>("confirmDeletion");
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 20000);
+        QCOMPARE(view_->grabWindow().pixelColor(points::kDeletionDialog.x, points::kDeletionDialog.y),
+                 QColor("#ffffff"));
+        QVERIFY(landsOnButton(points::kDeletionDialogOk, "OK"));
+        clickAt(points::kDeletionDialogOk);
+        QTRY_VERIFY(!QFile::exists(file));
     }
 };
 

@@ -51,6 +51,7 @@ const Rgb kPageBackground{0x05, 0x08, 0x16};
 const Rgb kSidePaneBottom{0x11, 0x17, 0x26}; // near the end of its gradient
 const Rgb kRedAccent{0xff, 0x52, 0x52};
 const Rgb kBlack{0, 0, 0};
+const Rgb kDialogBackground{0xff, 0xff, 0xff};
 
 fs::path knownFolder(REFKNOWNFOLDERID id)
 {
@@ -205,6 +206,28 @@ public:
     {
         if (!waitUntil([&] { return log().find(text) != std::string::npos; }, timeoutMs))
             fail("no \"" + text + "\" in the log");
+    }
+
+    // Waits for a line of the log that holds one of the two texts; says
+    // whether it was the first.
+    bool waitForEitherLog(const std::string& first, const std::string& second, DWORD timeoutMs = kStartTimeoutMs)
+    {
+        bool sawFirst = false;
+        const auto seen = [&] {
+            const std::string text = log();
+            sawFirst = text.find(first) != std::string::npos;
+            return sawFirst || text.find(second) != std::string::npos;
+        };
+        if (!waitUntil(seen, timeoutMs))
+            fail("neither \"" + first + "\" nor \"" + second + "\" in the log");
+        return sawFirst;
+    }
+
+    // Waits until the condition holds, reading the log meanwhile.
+    void waitFor(const std::function<bool()>& condition, const std::string& what, DWORD timeoutMs = kStartTimeoutMs)
+    {
+        if (!waitUntil(condition, timeoutMs))
+            fail("never " + what);
     }
 
     // Lets time pass, reading the log so that the application never waits on it.
@@ -389,9 +412,46 @@ void windowAndViewFollowTheDpi()
     }
 }
 
-// The path of a user who downloads a wallpaper, plays it and sets it: Download
-// 4K on the first card, the file in the Downloaded pane, Play with moving
-// frames, back, then Set without Lively and with it; the window closes.
+// Delete on the downloaded file's row: into the Recycle Bin where Wine has
+// one (the file leaves the folder and Undo brings it back byte for byte),
+// else the confirmation dialog, and OK deletes the file for good. Wine 8
+// takes the second way: its IFileOperation, which QFile::moveToTrash goes
+// through, answers "Not implemented".
+void deleteTheFile(ApplicationRun& run, const fs::path& file)
+{
+    const std::string bytes = fileBytes(file);
+    const std::string path = codePageFromWide(CP_ACP, file.wstring());
+    const std::string recycled =
+        "Message: Moved to the Recycle Bin: " + codePageFromWide(CP_ACP, file.filename().wstring());
+    const ScreenPicture before = run.picture();
+    run.clickAt(points::kFirstFileDelete);
+    if (run.waitForEitherLog(recycled, "Could not move " + path + " to the trash: ", 30000)) {
+        CHECK(!fs::exists(file));
+        // Undo is clicked once it is drawn.
+        const RECT action{points::kMessageAction.x - 16, points::kMessageAction.y - 16, points::kMessageAction.x + 16,
+                          points::kMessageAction.y + 16};
+        keepPicture(run.waitForPicture([&](const ScreenPicture& p) { return before.differingPixels(p, action) > 20; },
+                                       "Undo in the message strip", 10000),
+                    L"deleted-to-recycle-bin");
+        run.clickAt(points::kMessageAction);
+        run.waitFor([&] { return fs::exists(file) && fileBytes(file) == bytes; }, "the file back after Undo", 30000);
+        return;
+    }
+    const auto showsTheDialog = [](const ScreenPicture& p) {
+        return p.pixel(points::kDeletionDialog.x, points::kDeletionDialog.y).closeTo(kDialogBackground, 2);
+    };
+    keepPicture(run.waitForPicture(showsTheDialog, "the confirmation dialog", 10000), L"delete-confirmation");
+    CHECK(fs::exists(file)); // nothing is deleted before the answer
+    run.clickAt(points::kDeletionDialogOk);
+    run.waitFor([&] { return !fs::exists(file); }, "the file deleted after OK", 30000);
+    run.waitForPicture([](const ScreenPicture& p) { return p.pixel(640, 270).closeTo(kPageBackground, 1); },
+                       "the Downloaded pane without the dialog", 10000);
+}
+
+// The path of a user who downloads a wallpaper, plays it, sets it and
+// deletes it: Download 4K on the first card, the file in the Downloaded
+// pane, Play with moving frames, back, then Set without Lively and with it,
+// then Delete; the window closes.
 void downloadPlayAndSet()
 {
     const fs::path folder = knownFolder(FOLDERID_Downloads) / L"Orvik4kWallpaper";
@@ -474,6 +534,8 @@ void downloadPlayAndSet()
     const std::vector<std::vector<std::string>> expected{{"--showApp", "true"},
                                                          {"setwp", "--file", utf8FromWide(saved->wstring())}};
     CHECK_EQ(lively.runs(), expected);
+
+    deleteTheFile(run, *saved);
     CHECK_EQ(run.close(), 0ul);
 }
 
