@@ -377,8 +377,9 @@ private slots:
         QObject* dialog = view_->rootObject()->findChild<QObject*>("confirmDeletion");
         QVERIFY(dialog);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 20000);
+        // The dialog in the page's dark look, as the Windows test finds it.
         QCOMPARE(view_->grabWindow().pixelColor(points::kDeletionDialog.x, points::kDeletionDialog.y),
-                 QColor("#ffffff"));
+                 QColor("#424242"));
         QVERIFY(landsOnButton(points::kDeletionDialogOk, "OK"));
         clickAt(points::kDeletionDialogOk);
         QTRY_VERIFY(!QFile::exists(file));

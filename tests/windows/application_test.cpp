@@ -51,7 +51,7 @@ const Rgb kPageBackground{0x05, 0x08, 0x16};
 const Rgb kSidePaneBottom{0x11, 0x17, 0x26}; // near the end of its gradient
 const Rgb kRedAccent{0xff, 0x52, 0x52};
 const Rgb kBlack{0, 0, 0};
-const Rgb kDialogBackground{0xff, 0xff, 0xff};
+const Rgb kDialogBackground{0x42, 0x42, 0x42}; // the style's dark dialog
 
 fs::path knownFolder(REFKNOWNFOLDERID id)
 {

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tideglass
@@ -104,6 +105,11 @@ Item {
         objectName: "confirmDeletion"
         property string file
         anchors.centerIn: parent
+        // A popup takes the style's light default, not the page's look.
+        Material.theme: Material.Dark
+        Material.primary: ColorScheme.primary
+        Material.accent: ColorScheme.primary
+        Material.foreground: ColorScheme.on_surface
         modal: true
         standardButtons: Dialog.Ok | Dialog.Cancel
         onAccepted: paneState.deleteForGood(file)
