@@ -570,11 +570,13 @@ void windowComesBackWhereItWasClosed()
         const RECT shown = run.windowRect();
         CHECK_EQ((std::vector<long>{shown.left, shown.top, shown.right, shown.bottom}),
                  (std::vector<long>{moved.left, moved.top, moved.right, moved.bottom}));
+        // Under Wine the window is maximised a moment after the call returns.
         ShowWindow(run.window(), SW_MAXIMIZE);
+        run.waitFor([&run] { return IsZoomed(run.window()) != FALSE; }, "maximised", 10000);
         CHECK_EQ(run.close(), 0ul);
     }
     ApplicationRun run(L"", HostProcess::Place::asLeft);
-    CHECK(IsZoomed(run.window()));
+    run.waitFor([&run] { return IsZoomed(run.window()) != FALSE; }, "maximised again", 10000);
     CHECK_EQ(run.close(), 0ul);
 }
 
